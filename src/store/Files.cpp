@@ -1,0 +1,314 @@
+#include "store/Files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "store/Error.h"
+
+namespace store {
+
+namespace faults {
+namespace {
+int writesLeft = -1;
+int renamesLeft = -1;
+int writesDone = 0;
+}  // namespace
+void failWritesAfter(int okWrites) { writesLeft = okWrites; }
+void failRenamesAfter(int okRenames) { renamesLeft = okRenames; }
+void clear() {
+  writesLeft = -1;
+  renamesLeft = -1;
+  writesDone = 0;
+}
+int writeCount() { return writesDone; }
+
+static bool writeShouldFail() {
+  ++writesDone;
+  if (writesLeft < 0) return false;
+  if (writesLeft == 0) return true;
+  --writesLeft;
+  return false;
+}
+static bool renameShouldFail() {
+  if (renamesLeft < 0) return false;
+  if (renamesLeft == 0) return true;
+  --renamesLeft;
+  return false;
+}
+}  // namespace faults
+
+File::File(File&& o) noexcept
+    : fd_(o.fd_),
+      readOnly_(o.readOnly_),
+      missingReadOnly_(o.missingReadOnly_),
+      name_(std::move(o.name_)),
+      path_(std::move(o.path_)) {
+  o.fd_ = -1;
+  o.missingReadOnly_ = false;
+}
+
+File& File::operator=(File&& o) noexcept {
+  if (this != &o) {
+    close();
+    fd_ = o.fd_;
+    readOnly_ = o.readOnly_;
+    missingReadOnly_ = o.missingReadOnly_;
+    name_ = std::move(o.name_);
+    path_ = std::move(o.path_);
+    o.fd_ = -1;
+    o.missingReadOnly_ = false;
+  }
+  return *this;
+}
+
+File::~File() { close(); }
+
+void File::open(const std::filesystem::path& path, OpenMode mode) {
+  close();
+  path_ = path;
+  name_ = path.filename().string();
+  readOnly_ = mode == OpenMode::ReadOnly;
+  int flags = readOnly_ ? O_RDONLY : (O_RDWR | O_CREAT);
+  int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    if (readOnly_ && errno == ENOENT) {
+      missingReadOnly_ = true;
+      return;
+    }
+    throw StoreError::fromErrno(errno, name_);
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    throw StoreError::fromErrno(EISDIR, name_);
+  }
+  fd_ = fd;
+}
+
+void File::close() noexcept {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  missingReadOnly_ = false;
+}
+
+void File::requireOpen() const {
+  if (!isOpen()) throw StoreError(EBADF, errorText(EBADF) + " (file not open)", name_);
+}
+
+std::int64_t File::length() const {
+  requireOpen();
+  if (missingReadOnly_) return 0;
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) throw StoreError::fromErrno(errno, name_);
+  return static_cast<std::int64_t>(st.st_size);
+}
+
+void File::readAt(std::int64_t offset, void* buf, std::size_t n) const {
+  requireOpen();
+  auto* out = static_cast<std::uint8_t*>(buf);
+  std::size_t got = 0;
+  if (!missingReadOnly_ && offset >= 0) {
+    while (got < n) {
+      ssize_t r = ::pread(fd_, out + got, n - got, static_cast<off_t>(offset + got));
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        throw StoreError::fromErrno(errno, name_);
+      }
+      if (r == 0) break;
+      got += static_cast<std::size_t>(r);
+    }
+  }
+  if (got < n) std::memset(out + got, 0, n - got);
+}
+
+void File::writeAt(std::int64_t offset, const void* buf, std::size_t n) {
+  requireOpen();
+  if (readOnly_) throw StoreError(EBADF, "file opened read-only", name_);
+  if (offset < 0) throw StoreError(EINVAL, errorText(EINVAL), name_);
+  if (faults::writeShouldFail()) throw StoreError::fromErrno(ENOSPC, name_);
+  const auto* in = static_cast<const std::uint8_t*>(buf);
+  std::size_t done = 0;
+  while (done < n) {
+    ssize_t w = ::pwrite(fd_, in + done, n - done, static_cast<off_t>(offset + done));
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      throw StoreError::fromErrno(errno, name_);
+    }
+    done += static_cast<std::size_t>(w);
+  }
+}
+
+Bytes File::readAll() const {
+  std::int64_t len = length();
+  Bytes b(static_cast<std::size_t>(len));
+  if (len > 0) readAt(0, b.data(), b.size());
+  return b;
+}
+
+void File::sync() {
+  if (fd_ >= 0 && !readOnly_ && ::fsync(fd_) != 0) throw StoreError::fromErrno(errno, name_);
+}
+
+// --- record files ---------------------------------------------------------------
+void RecordFile::open(const std::filesystem::path& path, int recordLength, OpenMode mode) {
+  recordLength_ = recordLength;
+  File::open(path, mode);
+}
+
+std::int32_t RecordFile::recordCount() const {
+  return static_cast<std::int32_t>(length() / recordLength_);
+}
+
+Bytes RecordFile::read(std::int32_t recordNo) const {
+  Bytes b(static_cast<std::size_t>(recordLength_));
+  read(recordNo, b.data());
+  return b;
+}
+
+void RecordFile::read(std::int32_t recordNo, std::uint8_t* out) const {
+  if (recordNo < 1) throw StoreError(EINVAL, "bad record number " + std::to_string(recordNo), name());
+  readAt(static_cast<std::int64_t>(recordNo - 1) * recordLength_, out,
+         static_cast<std::size_t>(recordLength_));
+}
+
+Bytes RecordFile::readBlock(std::int32_t first, std::int32_t count) const {
+  if (first < 1 || count < 0) throw StoreError(EINVAL, "bad record range", name());
+  Bytes b(static_cast<std::size_t>(count) * static_cast<std::size_t>(recordLength_));
+  if (!b.empty()) readAt(static_cast<std::int64_t>(first - 1) * recordLength_, b.data(), b.size());
+  return b;
+}
+
+void RecordFile::write(std::int32_t recordNo, std::span<const std::uint8_t> record) {
+  if (recordNo < 1) throw StoreError(EINVAL, "bad record number " + std::to_string(recordNo), name());
+  if (record.size() != static_cast<std::size_t>(recordLength_))
+    throw StoreError(EINVAL, "record of the wrong length", name());
+  writeAt(static_cast<std::int64_t>(recordNo - 1) * recordLength_, record.data(), record.size());
+}
+
+// --- byte files -----------------------------------------------------------------
+void ByteFile::open(const std::filesystem::path& path, OpenMode mode) {
+  File::open(path, mode);
+  pos_ = 1;
+}
+
+void ByteFile::seek(std::int64_t position) {
+  if (position < 1) throw StoreError(EINVAL, "bad position " + std::to_string(position), name());
+  pos_ = position;
+}
+
+std::int16_t ByteFile::readInt() {
+  std::uint8_t b[2];
+  readAt(pos_ - 1, b, 2);
+  pos_ += 2;
+  return getInt(b);
+}
+std::int32_t ByteFile::readLong() {
+  std::uint8_t b[4];
+  readAt(pos_ - 1, b, 4);
+  pos_ += 4;
+  return getLong(b);
+}
+float ByteFile::readSingle() {
+  std::uint8_t b[4];
+  readAt(pos_ - 1, b, 4);
+  pos_ += 4;
+  return getSingle(b);
+}
+double ByteFile::readDouble() {
+  std::uint8_t b[8];
+  readAt(pos_ - 1, b, 8);
+  pos_ += 8;
+  return getDouble(b);
+}
+std::uint8_t ByteFile::readByte() {
+  std::uint8_t b;
+  readAt(pos_ - 1, &b, 1);
+  pos_ += 1;
+  return b;
+}
+std::string ByteFile::readText(std::size_t n) {
+  std::string s(n, '\0');
+  readAt(pos_ - 1, s.data(), n);
+  pos_ += static_cast<std::int64_t>(n);
+  return s;
+}
+std::string ByteFile::readCounted() {
+  std::int64_t at = pos_;
+  std::int16_t len = readInt();
+  if (len < 0 || at + 1 + len > length())
+    throw StoreError::damaged(name(), "a text of " + std::to_string(len) + " bytes at position " +
+                                          std::to_string(at) + " runs past the end of the file");
+  return readText(static_cast<std::size_t>(len));
+}
+
+void ByteFile::writeInt(std::int16_t v) {
+  std::uint8_t b[2];
+  putInt(b, v);
+  writeAt(pos_ - 1, b, 2);
+  pos_ += 2;
+}
+void ByteFile::writeLong(std::int32_t v) {
+  std::uint8_t b[4];
+  putLong(b, v);
+  writeAt(pos_ - 1, b, 4);
+  pos_ += 4;
+}
+void ByteFile::writeSingle(float v) {
+  std::uint8_t b[4];
+  putSingle(b, v);
+  writeAt(pos_ - 1, b, 4);
+  pos_ += 4;
+}
+void ByteFile::writeDouble(double v) {
+  std::uint8_t b[8];
+  putDouble(b, v);
+  writeAt(pos_ - 1, b, 8);
+  pos_ += 8;
+}
+void ByteFile::writeByte(std::uint8_t v) {
+  writeAt(pos_ - 1, &v, 1);
+  pos_ += 1;
+}
+void ByteFile::writeText(std::string_view s, std::size_t n) {
+  std::string t = fixedText(s, n);
+  writeAt(pos_ - 1, t.data(), n);
+  pos_ += static_cast<std::int64_t>(n);
+}
+void ByteFile::writeCounted(std::string_view s) {
+  BufferWriter w;
+  w.putCounted(s);
+  writeRaw(std::span<const std::uint8_t>(w.bytes()));
+}
+void ByteFile::writeRaw(std::span<const std::uint8_t> bytes) {
+  if (bytes.empty()) return;
+  writeAt(pos_ - 1, bytes.data(), bytes.size());
+  pos_ += static_cast<std::int64_t>(bytes.size());
+}
+void ByteFile::writeRaw(std::string_view bytes) {
+  if (bytes.empty()) return;
+  writeAt(pos_ - 1, bytes.data(), bytes.size());
+  pos_ += static_cast<std::int64_t>(bytes.size());
+}
+
+void renameFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (faults::renameShouldFail()) throw StoreError::fromErrno(EIO, from.filename().string());
+  if (std::rename(from.c_str(), to.c_str()) != 0)
+    throw StoreError::fromErrno(errno, from.filename().string());
+}
+
+void removeFile(const std::filesystem::path& path) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+    throw StoreError::fromErrno(errno, path.filename().string());
+}
+
+bool fileExists(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
+}
+
+}  // namespace store

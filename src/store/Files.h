@@ -1,0 +1,137 @@
+#pragma once
+// The two kinds of data file: record files (fixed-length records numbered from 1)
+// and byte files (items addressed by 1-based byte positions). Both follow the
+// same rules: opening a missing file creates it empty, reading past the end
+// gives zeros, writing past the end extends the file, and rewriting never
+// shortens it. Every failure throws a StoreError naming the file.
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+
+#include "store/Encoding.h"
+
+namespace store {
+
+enum class OpenMode {
+  ReadWrite,  // create when missing
+  ReadOnly,   // never create and never write; a missing file reads as empty
+};
+
+// An open data file. Move-only; closes on destruction.
+class File {
+ public:
+  File() = default;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  File(File&& o) noexcept;
+  File& operator=(File&& o) noexcept;
+  ~File();
+
+  void open(const std::filesystem::path& path, OpenMode mode = OpenMode::ReadWrite);
+  void close() noexcept;
+  bool isOpen() const { return fd_ >= 0 || missingReadOnly_; }
+  // Bare file name, as shown in messages.
+  const std::string& name() const { return name_; }
+  const std::filesystem::path& path() const { return path_; }
+
+  std::int64_t length() const;
+  // Reads n bytes at a 0-based offset; what lies past the end reads as zeros.
+  void readAt(std::int64_t offset, void* buf, std::size_t n) const;
+  // Writes n bytes at a 0-based offset, extending the file when needed.
+  void writeAt(std::int64_t offset, const void* buf, std::size_t n);
+  // The whole file.
+  Bytes readAll() const;
+  // Forces the written data to disk.
+  void sync();
+
+ protected:
+  void requireOpen() const;
+
+ private:
+  int fd_ = -1;
+  bool readOnly_ = false;
+  bool missingReadOnly_ = false;
+  std::string name_;
+  std::filesystem::path path_;
+};
+
+// A file of fixed-length records, record n at byte (n - 1) x length.
+class RecordFile : public File {
+ public:
+  RecordFile() = default;
+  explicit RecordFile(int recordLength) : recordLength_(recordLength) {}
+  void open(const std::filesystem::path& path, int recordLength,
+            OpenMode mode = OpenMode::ReadWrite);
+  int recordLength() const { return recordLength_; }
+  // Number of whole records (length / record length).
+  std::int32_t recordCount() const;
+  // Record n (1-based); past the end an all-zero record.
+  Bytes read(std::int32_t recordNo) const;
+  void read(std::int32_t recordNo, std::uint8_t* out) const;
+  // Records first .. first + count - 1 in one read (zeros past the end).
+  Bytes readBlock(std::int32_t first, std::int32_t count) const;
+  void write(std::int32_t recordNo, std::span<const std::uint8_t> record);
+
+ private:
+  int recordLength_ = 0;
+};
+
+// A file read and written as a sequence of items at 1-based byte positions, with
+// a current position that every read and write moves on.
+class ByteFile : public File {
+ public:
+  void open(const std::filesystem::path& path, OpenMode mode = OpenMode::ReadWrite);
+
+  std::int64_t position() const { return pos_; }  // 1-based
+  void seek(std::int64_t position);
+
+  std::int16_t readInt();
+  std::int32_t readLong();
+  float readSingle();
+  double readDouble();
+  std::uint8_t readByte();
+  std::string readText(std::size_t n);
+  // A counted text; a negative length or one running past the end is an error.
+  std::string readCounted();
+
+  void writeInt(std::int16_t v);
+  void writeLong(std::int32_t v);
+  void writeSingle(float v);
+  void writeDouble(double v);
+  void writeByte(std::uint8_t v);
+  void writeText(std::string_view s, std::size_t n);
+  void writeCounted(std::string_view s);
+  void writeRaw(std::span<const std::uint8_t> bytes);
+  void writeRaw(std::string_view bytes);
+
+  // Positioned forms.
+  std::int16_t readIntAt(std::int64_t position) { seek(position); return readInt(); }
+  std::int32_t readLongAt(std::int64_t position) { seek(position); return readLong(); }
+  void writeIntAt(std::int64_t position, std::int16_t v) { seek(position); writeInt(v); }
+  void writeLongAt(std::int64_t position, std::int32_t v) { seek(position); writeLong(v); }
+
+ private:
+  std::int64_t pos_ = 1;
+};
+
+// Test hook: make a chosen write or rename fail as a full disk would, so that
+// every writer's error path can be exercised.
+namespace faults {
+// After `okWrites` more successful writes, every following write fails with
+// ENOSPC until cleared. A negative value switches the injection off.
+void failWritesAfter(int okWrites);
+// The same for renames (with EIO).
+void failRenamesAfter(int okRenames);
+void clear();
+// Writes done since the last clear (counting the failed ones too).
+int writeCount();
+}  // namespace faults
+
+// File-system helpers that follow the store's conventions and fault hooks.
+void renameFile(const std::filesystem::path& from, const std::filesystem::path& to);
+void removeFile(const std::filesystem::path& path);
+bool fileExists(const std::filesystem::path& path);
+
+}  // namespace store
