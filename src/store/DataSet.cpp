@@ -1,0 +1,443 @@
+#include "store/DataSet.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "store/Error.h"
+#include "store/FileCatalog.h"
+#include "store/Lenient.h"
+
+namespace store {
+
+EntryRow EntryRow::fromRecord(const InventoryRecord& r, std::int32_t recordNo) {
+  EntryRow e;
+  e.categoryNumber = r.CAT;
+  e.coinId = r.COIN;
+  e.entryId = r.UNQ;
+  e.quantity = r.QTY;
+  e.gradeNumber = r.GRD;
+  e.status = r.ST;
+  e.catalogNo = r.catalogNo;
+  e.location = r.location;
+  e.source = r.source;
+  e.purchaseDate = r.purchaseDate;
+  e.certNo = r.certNo;
+  e.purchasePrice = r.purchasePrice;
+  e.commentNo = r.commentNo;
+  e.sellQuantity = r.sellQuantity;
+  e.sellDate = r.sellDate;
+  e.sellPrice = r.sellPrice;
+  e.certService = r.certService;
+  e.nextRecord = r.NKey;
+  e.prevRecord = r.PKey;
+  e.record = recordNo;
+  return e;
+}
+
+std::string formatShortDate(const CivilDate& d) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d/%02d/%02d", d.month % 100, d.day % 100, d.year % 100);
+  return buf;
+}
+
+DataSet::DataSet(std::filesystem::path dir, Services& services, OpenMode mode)
+    : dir_(std::move(dir)), services_(&services), mode_(mode) {
+  CivilDate t = today();
+  state.todayText = formatShortDate(t);
+  state.todayNumber = dayNumber(t.year, t.month, t.day);
+  inventoryFile = RecordFile(files::kInventoryRecordLength);
+  coinFile = RecordFile(files::kCoinRecordLength);
+}
+
+// --- flags ----------------------------------------------------------------------
+bool DataSet::anyWindowBusy() const {
+  for (int i = 0; i < static_cast<int>(Pending::kCount); ++i) {
+    if (i == static_cast<int>(Pending::Notes)) continue;
+    if (pending[static_cast<std::size_t>(i)] > 0) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> DataSet::exitCheckMessages() const {
+  static const char* const kTables[] = {
+      "Changes have been made to the Category Table.",
+      "Changes have been made to the Description Table.",
+      "Changes have been made to the Grade Table.",
+      "Changes have been made to the Mint Mark Table.",
+      "Changes have been made to the Coin Description Table.",
+      "Changes have been made to the Grade Template Table.",
+      "Changes have been made to the Category Coin File.",
+      "Changes have been made to the Notes file.",
+  };
+  std::vector<std::string> out;
+  for (int i = 0; i < 8; ++i) {
+    std::int16_t v = pending[static_cast<std::size_t>(i)];
+    // The description editor uses 2 for an edit that the exit check leaves alone.
+    bool set = (i == static_cast<int>(Pending::Description)) ? v == 1 : v > 0;
+    if (set) out.push_back(std::string(kTables[i]) + "  Choose OK to exit without saving.");
+  }
+  if (pending[static_cast<int>(Pending::Prices)] > 0)
+    out.push_back("A change is pending to the price table.  Choose OK to exit without saving.");
+  return out;
+}
+
+void DataSet::SetStatus(const std::string& text) {
+  state.statusText = text;
+  services_->SetStatus(text);
+}
+
+int DataSet::categoryBySerial(std::int16_t ser) const {
+  for (int i = 0; i < categoryCount(); ++i)
+    if (categories[static_cast<std::size_t>(i)].SER == ser) return i;
+  return -1;
+}
+
+int DataSet::gradeByNumber(std::int16_t number) const {
+  for (std::size_t g = 0; g < grades.size(); ++g)
+    if (grades[g].number == number) return static_cast<int>(g);
+  return -1;
+}
+
+bool DataSet::passesSelectionFilter(const CategoryEntry& e) const {
+  return (options.countryFilter == 0 || e.country + 1 == options.countryFilter) && e.skip == 0;
+}
+
+// --- category table ----------------------------------------------------------------
+void DataSet::LoadCategoryTable() {
+  highestSER = 0;
+  categories.clear();
+  countAsLoaded = 0;
+  Bytes image;
+  {
+    ByteFile f;
+    f.open(pathOf(files::kCategory), mode_);
+    image = f.readAll();
+  }
+  categories = parseCategoryFile(std::span<const std::uint8_t>(image), state.fileVersion, files::kCategory);
+  for (const auto& e : categories)
+    if (e.SER > highestSER) highestSER = e.SER;
+  countAsLoaded = static_cast<std::int16_t>(categories.size());
+  BuildCategoryNameList();
+  if (state.reloadInventory == 1) {
+    services_->requestInventoryReopen();
+    state.reloadInventory = 0;
+  }
+}
+
+void DataSet::BuildCategoryNameList() {
+  nameList = CategoryNameList{};
+  std::vector<std::string> trimmedNames;
+  for (const auto& e : categories) {
+    if (options.countryFilter != 0 && e.country + 1 != options.countryFilter) continue;
+    if (e.skip == 1) continue;
+    std::string t = trimRight(e.CATdesc);
+    bool known = false;
+    for (const auto& n : trimmedNames)
+      if (n == t) {
+        known = true;
+        break;
+      }
+    if (known) continue;
+    trimmedNames.push_back(t);
+    nameList.names.push_back(e.CATdesc);
+  }
+  // The type table grows its width in steps of 5 whenever a name has more types.
+  int width = 5;
+  for (;;) {
+    bool restart = false;
+    nameList.types.assign(nameList.names.size(), std::vector<std::string>(static_cast<std::size_t>(width)));
+    nameList.typeCounts.assign(nameList.names.size(), 0);
+    for (std::size_t n = 0; n < nameList.names.size() && !restart; ++n) {
+      for (const auto& e : categories) {
+        if (e.skip == 1) continue;
+        if (e.CATdesc != nameList.names[n]) continue;
+        int& k = nameList.typeCounts[n];
+        if (k >= width) {
+          width += 5;
+          restart = true;
+          break;
+        }
+        nameList.types[n][static_cast<std::size_t>(k)] = e.TYPE;
+        ++k;
+      }
+    }
+    if (!restart) break;
+  }
+  nameList.width = width;
+}
+
+// --- coin list and template ----------------------------------------------------------
+void DataSet::LoadCoinList() {
+  coinList.clear();
+  firstYear = lastYear = 0;
+  if (!hasCurrentCategory()) {
+    LoadGradeTemplate();
+    return;
+  }
+  const CategoryEntry& c = currentCategory();
+  std::string yrs = fixedText(c.TYPEyrs, 9);
+  firstYear = static_cast<int>(lenientNumber(yrs.substr(0, 4)));
+  lastYear = static_cast<int>(lenientNumber(yrs.substr(5, 4)));
+  if (lastYear == 0) lastYear = today().year + 1;
+  int n = c.CNT;
+  if (n <= 0) {
+    LoadGradeTemplate();
+    return;
+  }
+  std::int32_t records = coinFile.isOpen() ? coinFile.recordCount() : 0;
+  std::int32_t r = c.firstCoin;
+  std::vector<bool> seen(static_cast<std::size_t>(records) + 1, false);
+  coinList.reserve(static_cast<std::size_t>(n));
+  std::uint8_t buf[CoinRecord::kSize];
+  for (int j = 0; j < n; ++j) {
+    // A damaged chain (a link outside the file or back into itself) ends the walk.
+    if (r < 1 || r > records || seen[static_cast<std::size_t>(r)]) break;
+    seen[static_cast<std::size_t>(r)] = true;
+    coinFile.read(r, buf);
+    CoinRecord rec = CoinRecord::decode(buf);
+    CoinListItem it;
+    it.Unique = rec.Unique;
+    it.Year = rec.Year;
+    it.MM = rec.MM;
+    it.Desc = rec.Desc;
+    it.exists = rec.exists;
+    it.Mintage = rec.Mintage;
+    it.NKey = rec.NKey;
+    it.PKey = rec.PKey;
+    it.record = r;
+    it.PrcPos = rec.PrcPos;
+    it.K = rec.K;
+    coinList.push_back(std::move(it));
+    r = rec.NKey;
+  }
+  LoadGradeTemplate();
+}
+
+void DataSet::LoadGradeTemplate() {
+  gradeTemplate = GradeTemplate{};
+  if (!hasCurrentCategory()) return;
+  std::int16_t s = currentCategory().SER;
+  if (s < 1 || static_cast<std::size_t>(s) > templatePositions.size()) return;
+  std::int32_t pos = templatePositions[static_cast<std::size_t>(s - 1)];
+  if (pos == 0) return;
+  ByteFile f;
+  f.open(pathOf(files::kTemplate), mode_);
+  std::int64_t len = f.length();
+  std::int16_t t = f.readIntAt(pos);
+  // A count the file cannot hold means a damaged template: treat it as empty.
+  if (t <= 0 || pos + 1 + 2LL * t > len) return;
+  for (int k = 0; k < t; ++k) gradeTemplate.grades.push_back(f.readInt());
+  // Each column takes the first grade of the grade table with its number.
+  for (auto g : gradeTemplate.grades) gradeTemplate.gradeIndex.push_back(gradeByNumber(g));
+}
+
+void DataSet::LoadTemplateIndex() {
+  templatePositions.clear();
+  ByteFile f;
+  f.open(pathOf(files::kTemplate), mode_);
+  std::int64_t len = f.length();
+  if (len == 0) return;
+  if (grades.empty()) return;
+  std::int64_t p = 1;
+  for (int s = 1; s <= categoryCount(); ++s) {
+    templatePositions.push_back(static_cast<std::int32_t>(p));
+    std::int16_t t = f.readIntAt(p);
+    p = p + 2 + 2LL * t;
+    if (p > len || p < 1) break;
+  }
+}
+
+// --- small loaders -----------------------------------------------------------------
+void DataSet::LoadTextIndex() {
+  ByteFile f;
+  f.open(pathOf(files::kDescriptionIndex), mode_);
+  Bytes image = f.readAll();
+  descriptionIndex = parseDescriptionIndex(std::span<const std::uint8_t>(image), files::kDescriptionIndex);
+}
+
+void DataSet::SaveTextIndex() {
+  ByteFile f;
+  f.open(pathOf(files::kDescriptionIndex));
+  f.seek(1);
+  f.writeRaw(std::span<const std::uint8_t>(serializeDescriptionIndex(descriptionIndex)));
+}
+
+void DataSet::LoadSmallTables() {
+  ByteFile f;
+  f.open(pathOf(files::kTables), mode_);
+  Bytes image = f.readAll();
+  TablesFile t = parseTablesFile(std::span<const std::uint8_t>(image), files::kTables);
+  coinCounter = t.coinCounter;
+  grades = std::move(t.grades);
+  mintMarks = std::move(t.mintMarks);
+  varieties = std::move(t.varieties);
+}
+
+void DataSet::SaveSmallTables() {
+  ByteFile f;
+  f.open(pathOf(files::kTables));
+  f.seek(17);
+  f.writeRaw(std::span<const std::uint8_t>(serializeTables(grades, mintMarks, varieties)));
+  flag(Pending::Grade) = 0;
+  flag(Pending::MintMark) = 0;
+  flag(Pending::Variety) = 0;
+}
+
+void DataSet::SaveCoinCounter() {
+  ByteFile f;
+  f.open(pathOf(files::kTables));
+  f.writeLongAt(1, coinCounter);
+}
+
+void DataSet::LoadNotesIndex() {
+  ByteFile f;
+  f.open(pathOf(files::kNotesIndex), mode_);
+  Bytes image = f.readAll();
+  NotesIndex n = parseNotesIndex(std::span<const std::uint8_t>(image), files::kNotesIndex);
+  notesIndex = std::move(n.notes);
+  notesIndexEnd = n.endPosition;
+}
+
+void DataSet::OpenPriceFile() {
+  priceFile.open(pathOf(files::kPrice), mode_);
+  std::uint8_t b[12];
+  priceFile.readAt(0, b, 12);
+  priceHeader.E = getLong(b);
+  priceHeader.Z = getLong(b + 4);
+  priceHeader.C = getLong(b + 8);
+}
+
+void DataSet::LoadVendors() {
+  if (!fileExists(pathOf(files::kVendor)) && state.fileVersion == 0 && !readOnly()) convertVendors();
+  RecordFile f;
+  f.open(pathOf(files::kVendor), files::kVendorRecordLength, mode_);
+  std::int32_t n = f.recordCount();
+  Bytes image = f.readBlock(1, n);
+  vendorNames.assign(1, " ");
+  for (std::int32_t k = 0; k < n; ++k)
+    vendorNames.push_back(trimRight(getText(image.data() + static_cast<std::size_t>(k) * VendorRecord::kSize, 35)));
+}
+
+namespace {
+std::vector<std::string> loadNameFile(DataSet& ds, const char* name, int recordLength, int nameLength,
+                                      const std::vector<const char*>& defaults) {
+  std::filesystem::path path = ds.pathOf(name);
+  if (!fileExists(path)) {
+    if (ds.readOnly()) return {defaults.begin(), defaults.end()};
+    RecordFile f;
+    f.open(path, recordLength);
+    std::int32_t k = 1;
+    for (const char* d : defaults) {
+      NameRecord r;
+      r.name = d;
+      f.write(k++, std::span<const std::uint8_t>(r.encode(nameLength)));
+    }
+  }
+  RecordFile f;
+  f.open(path, recordLength, ds.mode());
+  std::int32_t n = f.recordCount();
+  Bytes image = f.readBlock(1, n);
+  std::vector<std::string> out;
+  for (std::int32_t k = 0; k < n; ++k)
+    out.push_back(trimRight(getText(image.data() + static_cast<std::size_t>(k) * recordLength,
+                                    static_cast<std::size_t>(nameLength))));
+  return out;
+}
+}  // namespace
+
+void DataSet::LoadGradingServices() {
+  gradingServices = loadNameFile(*this, files::kGradingService, files::kGradingServiceRecordLength,
+                                 kGradingServiceNameLength, {"None", "ANACS", "NCI", "NGC", "PCGS", "Other"});
+}
+
+void DataSet::LoadCountries() {
+  countries = loadNameFile(*this, files::kCountry, files::kCountryRecordLength, kCountryNameLength,
+                           {"United States"});
+}
+
+void DataSet::LoadOptions() {
+  if (readOnly()) {
+    ByteFile f;
+    f.open(pathOf(files::kOptions), OpenMode::ReadOnly);
+    Bytes image = f.readAll();
+    options = image.empty() ? defaultUserOptions()
+                            : parseUserOptions(std::span<const std::uint8_t>(image), files::kOptions);
+    return;
+  }
+  LoadUserOptions(dir_, options);
+}
+
+void DataSet::selectCategory(int index) {
+  state.currentCategory = static_cast<std::int16_t>(index);
+  LoadCoinList();
+  LoadCategoryInventory();
+}
+
+// --- limits ------------------------------------------------------------------------
+std::optional<std::string> DataSet::checkNewCoinNumber() const {
+  if (coinCounter < 0 || coinCounter > 32767)
+    return std::string(
+        "No more coins can be added.  The coin counter has reached 32,767, the largest coin number "
+        "an inventory record can hold.");
+  return std::nullopt;
+}
+
+std::optional<std::string> DataSet::checkCategoryFileSize(const std::vector<CategoryEntry>& entries) {
+  std::size_t size = serializeCategoryFile(entries, true).size();
+  if (entries.size() > 32767 || static_cast<std::int64_t>(size) > kMaxCategoryFileSize)
+    return "The category table cannot be saved.  The category file would grow to " +
+           std::to_string(size) +
+           " bytes; it must stay below 32,768 bytes.  Shorten or remove category entries.";
+  return std::nullopt;
+}
+
+void DataSet::saveCategoryFile(const std::vector<CategoryEntry>& entries) {
+  if (auto refusal = checkCategoryFileSize(entries)) throw StoreError(EFBIG, *refusal, files::kCategory);
+  ByteFile f;
+  f.open(pathOf(files::kCategory));
+  f.seek(1);
+  f.writeRaw(std::span<const std::uint8_t>(serializeCategoryFile(entries, true)));
+}
+
+// --- price lists -----------------------------------------------------------------------
+std::vector<PriceEntry> DataSet::readPriceList(std::int32_t position) {
+  std::vector<PriceEntry> out;
+  if (position <= 0 || !priceFile.isOpen()) return out;
+  std::int64_t len = priceFile.length();
+  // The first entry follows the head; later ones are reached through their links.
+  std::int64_t p = static_cast<std::int64_t>(position) + PriceListHead::kSize;
+  std::uint8_t b[PriceEntry::kSize];
+  while (p > 16 && p + PriceEntry::kSize - 1 <= len) {
+    priceFile.readAt(p - 1, b, PriceEntry::kSize);
+    PriceEntry e = PriceEntry::decode(b);
+    out.push_back(e);
+    // A list longer than the file could hold has a loop in it.
+    if (static_cast<std::int64_t>(out.size()) * PriceEntry::kSize > len) break;
+    if (e.next == 0) break;
+    p = e.next;
+  }
+  return out;
+}
+
+// --- inventory records -----------------------------------------------------------------
+InventoryRecord DataSet::readInventoryRecord(std::int32_t recordNo) {
+  std::uint8_t b[InventoryRecord::kSize];
+  inventoryFile.read(recordNo, b);
+  return InventoryRecord::decode(b);
+}
+
+void DataSet::writeInventoryRecord(std::int32_t recordNo, const InventoryRecord& r) {
+  inventoryFile.write(recordNo, std::span<const std::uint8_t>(r.encode()));
+}
+
+void DataSet::closeAll() {
+  descriptionFile.close();
+  coinFile.close();
+  notesFile.close();
+  priceFile.close();
+  inventoryFile.close();
+  commentFile.close();
+  state.inventoryOpen = 0;
+}
+
+}  // namespace store

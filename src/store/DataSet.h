@@ -1,0 +1,337 @@
+#pragma once
+// The one data-set object: the data directory, the six long-lived files, every
+// in-memory table, the program state and the user options. The program creates
+// one and hands it to every window; a test creates its own in a temporary
+// directory.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "store/CatalogueFiles.h"
+#include "store/Files.h"
+#include "store/Records.h"
+#include "store/Services.h"
+#include "store/UserOptions.h"
+
+namespace store {
+
+// Pending-change flags, in the order the exit check tests them; CoinGrid takes
+// part only in the any-window-busy test.
+enum class Pending : int {
+  Category = 0,
+  Description,
+  Grade,
+  MintMark,
+  Variety,
+  Template,
+  CoinList,
+  Notes,
+  Prices,
+  CoinGrid,
+  kCount
+};
+
+inline constexpr const char* kWindowBusyMessage =
+    "Save and/or close all other open screens before requesting this function.";
+
+struct ProgramState {
+  std::int16_t fileVersion = 0;
+  bool printerAvailable = true;
+  std::string todayText;          // "mm/dd/yy"
+  std::int32_t todayNumber = 0;   // day number
+  std::string windowTitle = "BRENTAX";
+  std::string versionText = "2.0";
+  std::string helpFile = "brentax.hlp";
+  std::int16_t currentCategory = 0;
+  std::int16_t inventoryOpen = 0;
+  std::int16_t reloadInventory = 0;  // the reload-inventory flag
+  std::string statusText;
+  std::string defaultStatusText;     // empty
+};
+
+// The category-name list for the category pickers.
+struct CategoryNameList {
+  std::vector<std::string> names;               // distinct CATdesc values
+  std::vector<std::vector<std::string>> types;  // per name, its TYPE values (width entries, "" unused)
+  std::vector<int> typeCounts;                  // per name, how many types are used
+  int width = 5;
+};
+
+// One coin of the current category's coin list.
+struct CoinListItem {
+  std::int32_t Unique = 0;
+  std::int16_t Year = 0;
+  std::int16_t MM = 0;
+  std::int16_t Desc = 0;
+  std::int16_t exists = 0;
+  double Mintage = 0;
+  std::int32_t NKey = 0;
+  std::int32_t PKey = 0;
+  std::int32_t record = 0;   // record number in the coin file
+  std::int32_t PrcPos = 0;
+  std::string K;
+};
+
+// The grade template of the current category.
+struct GradeTemplate {
+  std::vector<std::int16_t> grades;  // grade number per column
+  std::vector<int> gradeIndex;       // index in the grade table per column (-1: none)
+  int columns() const { return static_cast<int>(grades.size()); }
+};
+
+// One live inventory entry of the current category, in chain order.
+struct EntryRow {
+  std::int16_t categoryNumber = 0;  // CAT
+  std::int16_t coinId = 0;          // COIN
+  std::int32_t entryId = 0;         // UNQ
+  std::int16_t quantity = 0;        // QTY
+  std::int16_t gradeNumber = 0;     // GRD
+  std::int16_t status = 0;          // ST
+  std::string catalogNo;            // as stored (6)
+  std::string location;             // as stored (10)
+  std::int16_t source = 0;
+  std::int32_t purchaseDate = 0;
+  std::string certNo;               // as stored (10)
+  float purchasePrice = 0;
+  std::int16_t commentNo = 0;       // COM#
+  std::int16_t sellQuantity = 0;
+  std::int32_t sellDate = 0;
+  float sellPrice = 0;
+  std::int16_t certService = 0;
+  std::int32_t nextRecord = 0;      // NKey
+  std::int32_t prevRecord = 0;      // PKey
+  std::int32_t record = 0;          // record number in the inventory file
+
+  static EntryRow fromRecord(const InventoryRecord& r, std::int32_t recordNo);
+};
+
+// Counters of one coin row and grade column.
+struct Cell {
+  int entryCount = 0;
+  int firstEntry = 0;          // index in EntryTable of the cell's first entry
+  std::int32_t inventoryQty = 0;
+  int orders = 0;
+  int wants = 0;
+  int others = 0;
+};
+
+class CellGrid {
+ public:
+  void resize(int rows, int cols) {
+    rows_ = rows < 0 ? 0 : rows;
+    cols_ = cols < 0 ? 0 : cols;
+    cells_.assign(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(cols_), Cell{});
+  }
+  int rows() const { return rows_; }
+  int cols() const { return cols_; }
+  Cell& at(int r, int c) { return cells_[static_cast<std::size_t>(r) * cols_ + c]; }
+  const Cell& at(int r, int c) const { return cells_[static_cast<std::size_t>(r) * cols_ + c]; }
+
+ private:
+  int rows_ = 0;
+  int cols_ = 0;
+  std::vector<Cell> cells_;
+};
+
+// A status list: slots 0 .. last, a removed entry leaves 0 in its slot.
+struct StatusList {
+  std::vector<std::int32_t> records;
+  int count = 0;
+  int last = -1;
+  void clear() { records.clear(); count = 0; last = -1; }
+};
+struct WantSlot {
+  std::int32_t record = 0;
+  std::int16_t coin = 0;
+  std::int16_t cat = 0;
+};
+struct WantStatusList {
+  std::vector<WantSlot> slots;
+  int count = 0;
+  int last = -1;
+  void clear() { slots.clear(); count = 0; last = -1; }
+};
+
+struct CommentSlot {
+  std::int64_t position = 0;
+  std::int16_t key = 0;
+};
+
+// Progress callback of the rebuilds: called each time the progress indication
+// should switch.
+using ProgressFn = std::function<void()>;
+
+// A problem the start-up met (a damaged file); the start-up shows it and goes on.
+struct LoadProblem {
+  std::string file;
+  std::string text;
+};
+
+class DataSet {
+ public:
+  DataSet(std::filesystem::path dir, Services& services, OpenMode mode = OpenMode::ReadWrite);
+  DataSet(const DataSet&) = delete;
+  DataSet& operator=(const DataSet&) = delete;
+
+  const std::filesystem::path& dir() const { return dir_; }
+  std::filesystem::path pathOf(const std::string& name) const { return dir_ / name; }
+  Services& services() { return *services_; }
+  bool readOnly() const { return mode_ == OpenMode::ReadOnly; }
+  OpenMode mode() const { return mode_; }
+
+  // --- program state and flags -------------------------------------------------
+  ProgramState state;
+  UserOptions options;
+  std::array<std::int16_t, static_cast<int>(Pending::kCount)> pending{};
+  std::int16_t& flag(Pending p) { return pending[static_cast<int>(p)]; }
+  // True when any flag but the notes flag is above 0.
+  bool anyWindowBusy() const;
+  // The exit check's questions, in order, for the flags that pass their test.
+  std::vector<std::string> exitCheckMessages() const;
+  // Sets state.statusText and shows it.
+  void SetStatus(const std::string& text);
+
+  // --- catalogue tables ----------------------------------------------------------
+  std::vector<CategoryEntry> categories;
+  std::int16_t countAsLoaded = 0;
+  std::int16_t highestSER = 0;
+  CategoryNameList nameList;
+  std::vector<CoinListItem> coinList;
+  int firstYear = 0;
+  int lastYear = 0;
+  GradeTemplate gradeTemplate;
+  std::vector<std::int32_t> templatePositions;  // template position of serial s at [s - 1]
+  std::int32_t coinCounter = 0;
+  std::vector<Grade> grades;
+  std::vector<MintMark> mintMarks;
+  std::vector<std::string> varieties;
+  std::vector<std::int32_t> descriptionIndex;
+  std::vector<NoteIndexEntry> notesIndex;
+  std::int64_t notesIndexEnd = 0;
+  PriceHeader priceHeader;
+  std::vector<std::string> vendorNames;       // [0] is one blank; [k] vendor record k
+  std::vector<std::string> gradingServices;   // [k] record k + 1
+  std::vector<std::string> countries;         // [k] record k + 1
+
+  int categoryCount() const { return static_cast<int>(categories.size()); }
+  bool hasCurrentCategory() const {
+    return state.currentCategory >= 0 && state.currentCategory < categoryCount();
+  }
+  CategoryEntry& currentCategory() { return categories.at(static_cast<std::size_t>(state.currentCategory)); }
+  // The index of the category whose SER is `ser`, or -1.
+  int categoryBySerial(std::int16_t ser) const;
+  // The index of the grade with that number in the grade table, or -1.
+  int gradeByNumber(std::int16_t number) const;
+  // True when a category passes the country filter (0 = all) and is not skipped.
+  bool passesSelectionFilter(const CategoryEntry& e) const;
+
+  // --- inventory state -------------------------------------------------------------
+  std::int32_t nextEntry = 0;
+  StatusList OrderList;
+  WantStatusList WantList;
+  StatusList OtherList;
+  std::int16_t commentCount = 0;
+  std::vector<CommentSlot> commentIndex;
+  std::vector<EntryRow> EntryTable;
+  CellGrid CellTable;
+
+  // --- long-lived files ---------------------------------------------------------
+  ByteFile descriptionFile;   // 2
+  RecordFile coinFile;        // 3
+  ByteFile notesFile;         // 4
+  ByteFile priceFile;         // 5
+  RecordFile inventoryFile;   // 6
+  ByteFile commentFile;       // 7
+
+  // --- loaders and savers --------------------------------------------------------
+  void LoadCategoryTable();
+  void BuildCategoryNameList();
+  void LoadCoinList();
+  void LoadGradeTemplate();
+  void LoadTemplateIndex();
+  void LoadTextIndex();
+  void SaveTextIndex();
+  void LoadSmallTables();
+  void SaveSmallTables();
+  void LoadNotesIndex();
+  void OpenPriceFile();
+  void LoadVendors();
+  void LoadGradingServices();
+  void LoadCountries();
+  void LoadOptions();
+
+  // Writes the coin counter alone at position 1 of the tables file.
+  void SaveCoinCounter();
+
+  // Makes category `index` current and loads its coin list, template and entries.
+  void selectCategory(int index);
+
+  // --- inventory open ----------------------------------------------------------------
+  // Returns 0, kErrBadSignature or a file error number.
+  int OpenInventoryFile();
+  void LoadCategoryInventory();
+  // Rebuilds CellTable from EntryTable for the current coin list and template.
+  void recountCells();
+  bool inventoryIsOpen() const { return state.inventoryOpen == 1; }
+  // Text of the last failed open (the system's text), for the message window.
+  const std::string& lastOpenErrorText() const { return lastOpenErrorText_; }
+
+  // --- rebuilds, upgrades, conversion ---------------------------------------------
+  void rebuildCoinListIndex(const ProgressFn& progress);
+  void rebuildPriceIndex(const ProgressFn& progress);
+  void upgradeToVersion1();
+  void upgradeToVersion2();
+  void convertVendors();
+
+  // --- start-up ---------------------------------------------------------------------
+  // The deferred catalogue load: opens the long-lived files, reads the version,
+  // runs every loader in order and the format upgrades. The caller then arms the
+  // inventory open.
+  void loadCatalogue();
+  // The deferred inventory open with its messages; returns the open's code.
+  int ReopenInventory();
+  // Problems met by the last loadCatalogue (damaged files); each was shown.
+  const std::vector<LoadProblem>& loadProblems() const { return loadProblems_; }
+  // Closes every long-lived file.
+  void closeAll();
+
+  // --- limits of the file formats --------------------------------------------------
+  // Inventory records hold a coin's number in 16 bits: a new coin must get a
+  // number below 32,768. Returns the refusal text, or nothing when it fits.
+  std::optional<std::string> checkNewCoinNumber() const;
+  // FPOS and CPOS are 16 bits: the category file must stay below 32,768 bytes.
+  // Returns the refusal text for a category table that would not fit.
+  static std::optional<std::string> checkCategoryFileSize(const std::vector<CategoryEntry>& entries);
+  // Writes the category table whole (full form), refusing, and writing nothing,
+  // when it would not fit.
+  void saveCategoryFile(const std::vector<CategoryEntry>& entries);
+
+  // Price lists: the entries of the list that starts at `position` (list order).
+  std::vector<PriceEntry> readPriceList(std::int32_t position);
+
+  // Reads one inventory record from file 6.
+  InventoryRecord readInventoryRecord(std::int32_t recordNo);
+  void writeInventoryRecord(std::int32_t recordNo, const InventoryRecord& r);
+
+ private:
+  void openLongLivedFiles();
+  void runLoader(const char* file, const std::function<void()>& loader);
+  void readVersion();
+  void writeInventoryVersion(int version);
+
+  std::filesystem::path dir_;
+  Services* services_;
+  OpenMode mode_;
+  std::vector<LoadProblem> loadProblems_;
+  std::string lastOpenErrorText_;
+};
+
+// "mm/dd/yy" for a date.
+std::string formatShortDate(const CivilDate& d);
+
+}  // namespace store

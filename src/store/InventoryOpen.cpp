@@ -1,0 +1,213 @@
+// Opening the inventory: one pass over the inventory file builds the
+// per-category statistics and chain heads, the order, want and other lists, and
+// the comment index. The current category's entries then load into EntryTable
+// and CellTable.
+
+#include <unordered_map>
+
+#include "store/DataSet.h"
+#include "store/Error.h"
+#include "store/FileCatalog.h"
+
+namespace store {
+
+namespace {
+constexpr std::int32_t kBlockRecords = 4096;
+}
+
+int DataSet::OpenInventoryFile() {
+  services_->DisableMainMenus();
+  if (state.inventoryOpen == 1) {
+    inventoryFile.close();
+    commentFile.close();
+    state.inventoryOpen = 0;
+  }
+  services_->showMessageWindow("Opening inventory file \r\rBRENTAX.CDB");
+  OrderList.clear();
+  WantList.clear();
+  OtherList.clear();
+  commentIndex.clear();
+  commentCount = 0;
+  EntryTable.clear();
+  CellTable.resize(0, 0);
+  lastOpenErrorText_.clear();
+
+  try {
+    inventoryFile.open(pathOf(files::kInventory), files::kInventoryRecordLength, mode_);
+    if (inventoryFile.length() == 0 && !readOnly()) {
+      writeInventoryRecord(1, newInventoryHeader());
+      nextEntry = 1;
+      commentFile.open(pathOf(files::kComment), mode_);
+      commentFile.writeIntAt(1, 0);
+      commentCount = 0;
+    } else {
+      InventoryRecord header = readInventoryRecord(1);
+      if (!hasInventorySignature(header)) {
+        inventoryFile.close();
+        services_->EnableMainMenus();
+        lastOpenErrorText_ = errorText(kErrBadSignature);
+        return kErrBadSignature;
+      }
+      nextEntry = header.UNQ;
+      commentFile.open(pathOf(files::kComment), mode_);
+      commentCount = commentFile.readIntAt(1);
+    }
+
+    for (auto& c : categories) {
+      c.inv = 0;
+      c.firstEntry = 0;
+      c.qty = 0;
+    }
+
+    // Categories by serial; more than one entry can share a serial in a damaged
+    // table, and each of them is counted as the full scan would.
+    std::unordered_map<std::int16_t, std::vector<int>> bySerial;
+    for (int i = 0; i < categoryCount(); ++i) bySerial[categories[static_cast<std::size_t>(i)].SER].push_back(i);
+
+    std::int32_t n = inventoryFile.recordCount();
+    services_->setMessageWindowLabel2("Building Indexes");
+    for (std::int32_t first = 2; first <= n; first += kBlockRecords) {
+      std::int32_t count = std::min(kBlockRecords, n - first + 1);
+      Bytes block = inventoryFile.readBlock(first, count);
+      for (std::int32_t k = 0; k < count; ++k) {
+        const std::uint8_t* p = block.data() + static_cast<std::size_t>(k) * InventoryRecord::kSize;
+        std::int32_t unq = getLong(p + 4);
+        if (unq == 0) continue;
+        std::int32_t r = first + k;
+        std::int16_t cat = getInt(p + 0);
+        std::int16_t qty = getInt(p + 8);
+        std::int16_t st = getInt(p + 12);
+        std::int32_t pkey = getLong(p + 65);
+        auto it = bySerial.find(cat);
+        if (it != bySerial.end()) {
+          for (int i : it->second) {
+            CategoryEntry& c = categories[static_cast<std::size_t>(i)];
+            c.inv += 1;
+            c.qty += qty;
+            if (pkey == 0) c.firstEntry = r;
+          }
+        }
+        if (st == kStatusOnOrder) {
+          OrderList.records.push_back(r);
+        } else if (st == kStatusWant) {
+          WantList.slots.push_back({r, getInt(p + 2), cat});
+        } else if (st == kStatusOther) {
+          OtherList.records.push_back(r);
+        }
+      }
+    }
+    OrderList.count = static_cast<int>(OrderList.records.size());
+    OrderList.last = OrderList.count - 1;
+    WantList.count = static_cast<int>(WantList.slots.size());
+    WantList.last = WantList.count - 1;
+    OtherList.count = static_cast<int>(OtherList.records.size());
+    OtherList.last = OtherList.count - 1;
+
+    // Comment index: entry k starts L + 2 bytes after entry k - 1.
+    if (commentCount < 0)
+      throw StoreError::damaged(files::kComment, "a negative comment count (" + std::to_string(commentCount) + ")");
+    if (commentCount > 0) {
+      Bytes image = commentFile.readAll();
+      std::int64_t len = static_cast<std::int64_t>(image.size());
+      std::int64_t p = 3;
+      commentIndex.reserve(static_cast<std::size_t>(commentCount));
+      for (int k = 0; k < commentCount; ++k) {
+        if (p + kCommentHeaderSize - 1 > len)
+          throw StoreError::damaged(files::kComment, "comment " + std::to_string(k + 1) + " of " +
+                                                         std::to_string(commentCount) + " at position " +
+                                                         std::to_string(p) + " lies past the end of the file");
+        std::int16_t L = getInt(image.data() + p - 1);
+        std::int16_t key = getInt(image.data() + p + 1);
+        if (L < 6 || p + 1 + L > len)
+          throw StoreError::damaged(files::kComment, "comment " + std::to_string(k + 1) + " at position " +
+                                                         std::to_string(p) + " has a length of " +
+                                                         std::to_string(L) + " that does not fit the file");
+        commentIndex.push_back({p, key});
+        p += L + 2;
+      }
+    }
+  } catch (const StoreError& e) {
+    inventoryFile.close();
+    commentFile.close();
+    OrderList.clear();
+    WantList.clear();
+    OtherList.clear();
+    commentIndex.clear();
+    for (auto& c : categories) {
+      c.inv = 0;
+      c.firstEntry = 0;
+      c.qty = 0;
+    }
+    lastOpenErrorText_ = e.what();
+    return e.number() == 0 ? kErrDamaged : e.number();
+  }
+
+  state.inventoryOpen = 1;
+  services_->EnableMainMenus();
+  return 0;
+}
+
+// Counts every EntryTable row in the cells of its coin and grade. Coins and
+// columns are found through maps, which gives the same cells as comparing every
+// row with every coin and column.
+static void countCells(DataSet& ds) {
+  std::unordered_map<std::int32_t, std::vector<int>> rowsByUnique;
+  for (int j = 0; j < static_cast<int>(ds.coinList.size()); ++j)
+    rowsByUnique[ds.coinList[static_cast<std::size_t>(j)].Unique].push_back(j);
+  std::unordered_map<std::int16_t, std::vector<int>> colsByGrade;
+  for (int g = 0; g < ds.gradeTemplate.columns(); ++g)
+    colsByGrade[ds.gradeTemplate.grades[static_cast<std::size_t>(g)]].push_back(g);
+
+  for (int i = 0; i < static_cast<int>(ds.EntryTable.size()); ++i) {
+    const EntryRow& row = ds.EntryTable[static_cast<std::size_t>(i)];
+    auto rit = rowsByUnique.find(row.coinId);
+    if (rit == rowsByUnique.end()) continue;
+    auto cit = colsByGrade.find(row.gradeNumber);
+    if (cit == colsByGrade.end()) continue;
+    for (int j : rit->second) {
+      for (int g : cit->second) {
+        Cell& cell = ds.CellTable.at(j, g);
+        if (cell.entryCount == 0) cell.firstEntry = i;
+        cell.entryCount += 1;
+        switch (row.status) {
+          case kStatusInventory: cell.inventoryQty += row.quantity; break;
+          case kStatusOnOrder: cell.orders += 1; break;
+          case kStatusWant: cell.wants += 1; break;
+          case kStatusOther: cell.others += 1; break;
+          default: break;
+        }
+      }
+    }
+  }
+}
+
+void DataSet::recountCells() {
+  CellTable.resize(static_cast<int>(coinList.size()), gradeTemplate.columns());
+  countCells(*this);
+}
+
+void DataSet::LoadCategoryInventory() {
+  EntryTable.clear();
+  CellTable.resize(static_cast<int>(coinList.size()), gradeTemplate.columns());
+  if (!hasCurrentCategory() || !inventoryIsOpen()) return;
+  const CategoryEntry& c = currentCategory();
+  std::int32_t n = c.inv;
+  if (n <= 0) return;
+  std::int32_t records = inventoryFile.recordCount();
+  std::vector<bool> seen(static_cast<std::size_t>(records) + 1, false);
+  std::int32_t r = c.firstEntry;
+  EntryTable.reserve(static_cast<std::size_t>(n));
+  std::uint8_t buf[InventoryRecord::kSize];
+  for (std::int32_t i = 0; i < n; ++i) {
+    // Record numbers are held in 32 bits; a damaged link ends the walk.
+    if (r < 2 || r > records || seen[static_cast<std::size_t>(r)]) break;
+    seen[static_cast<std::size_t>(r)] = true;
+    inventoryFile.read(r, buf);
+    InventoryRecord rec = InventoryRecord::decode(buf);
+    EntryTable.push_back(EntryRow::fromRecord(rec, r));
+    r = rec.NKey;
+  }
+  countCells(*this);
+}
+
+}  // namespace store
