@@ -73,6 +73,10 @@ void DataSet::writeInventoryVersion(int version) {
   InventoryRecord header;
   if (f.length() == 0) {
     header = newInventoryHeader();
+    // As the open does for a new inventory: the comment file starts with count 0.
+    ByteFile comments;
+    comments.open(pathOf(files::kComment));
+    if (comments.length() == 0) comments.writeIntAt(1, 0);
   } else {
     header = InventoryRecord::decode(f.read(1).data());
   }
