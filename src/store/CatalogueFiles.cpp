@@ -6,7 +6,7 @@ namespace store {
 
 namespace {
 // Smallest bytes one category entry takes: two empty counted texts, two text(9)
-// and six ints (version 0); the full form adds 56 bytes.
+// and six ints (version 0); the full form adds 62 bytes.
 constexpr std::size_t kMinEntryV0 = 2 + 9 + 2 + 9 + 12;
 constexpr std::size_t kFullFormExtra = 2 + 2 + 2 + 4 + 4 + 4 + 12 + 12 + 10 + 10;
 
@@ -94,8 +94,11 @@ TablesFile parseTablesFile(std::span<const std::uint8_t> image, const std::strin
   if (image.empty()) return t;
   BufferReader r(image, file);
   t.coinCounter = r.readLong();
+  // A data set that had no tables file gets one holding only the counter when
+  // its first coin number is consumed; that file has no tables yet.
+  if (r.atEnd()) return t;
   for (auto& v : t.reserved) v = r.readLong();
-  if (r.atEnd()) return t;  // counter only: no tables written yet
+  if (r.atEnd()) return t;  // counter and reserved longs: no tables saved yet
 
   std::int16_t g = r.readInt();
   checkCount(r, g, 4, "grade");

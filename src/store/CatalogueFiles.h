@@ -74,7 +74,8 @@ struct TablesFile {
   std::vector<MintMark> mintMarks;
   std::vector<std::string> varieties;
 };
-// Parses the tables file; an empty image gives empty tables and counter 0.
+// Parses the tables file; an empty image gives empty tables and counter 0, and
+// an image holding only the counter gives that counter and empty tables.
 TablesFile parseTablesFile(std::span<const std::uint8_t> image, const std::string& file);
 // The three tables as written from position 17.
 Bytes serializeTables(const std::vector<Grade>& grades, const std::vector<MintMark>& mintMarks,

@@ -63,8 +63,10 @@ inline std::string getText(const std::uint8_t* p, std::size_t n) {
 // text(n): cut to n bytes or padded on the right with blanks.
 inline void putText(std::uint8_t* p, std::size_t n, std::string_view s) {
   std::size_t k = s.size() < n ? s.size() : n;
-  std::memcpy(p, s.data(), k);
-  std::memset(p + k, ' ', n - k);
+  // A zero-width field or an empty view may come with a null pointer, which
+  // memcpy and memset must never see, not even for zero bytes.
+  if (k > 0) std::memcpy(p, s.data(), k);
+  if (n > k) std::memset(p + k, ' ', n - k);
 }
 // A text cut or blank-padded to exactly n bytes.
 std::string fixedText(std::string_view s, std::size_t n);
