@@ -1,0 +1,109 @@
+#include "ui/MessageBoxes.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPointer>
+
+namespace ui {
+
+namespace {
+
+QString gTitle = QStringLiteral("BRENTAX");
+QPointer<QWidget> gOwner;
+MessageBoxDouble* gDouble = nullptr;
+
+QWidget* owner() {
+  if (gOwner) return gOwner;
+  return QApplication::activeWindow();
+}
+
+}  // namespace
+
+bool MessageBoxDouble::answer(const Box& box) {
+  boxes.push_back(box);
+  if (onBox) onBox(box);
+  if (box.style != MessageStyle::Confirm || answers_.empty()) return true;
+  bool ok = answers_.front();
+  answers_.pop_front();
+  return ok;
+}
+
+QString MessageBoxDouble::answer(const Prompt& prompt) {
+  prompts.push_back(prompt);
+  if (promptAnswers_.empty()) return {};
+  QString text = promptAnswers_.front();
+  promptAnswers_.pop_front();
+  return text;
+}
+
+void MessageBoxes::setWindowTitle(const QString& title) { gTitle = title; }
+QString MessageBoxes::windowTitle() { return gTitle; }
+void MessageBoxes::setOwner(QWidget* owner) { gOwner = owner; }
+void MessageBoxes::setTestDouble(MessageBoxDouble* testDouble) { gDouble = testDouble; }
+MessageBoxDouble* MessageBoxes::testDouble() { return gDouble; }
+
+QString MessageBoxes::withLineBreaks(QString text) {
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return text;
+}
+
+std::unique_ptr<QMessageBox> MessageBoxes::makeMessageBox(MessageStyle style, const QString& text) {
+  QMessageBox::Icon icon = QMessageBox::Information;
+  QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+  switch (style) {
+    case MessageStyle::Stop: icon = QMessageBox::Critical; break;
+    case MessageStyle::Confirm:
+      icon = QMessageBox::Question;
+      buttons = QMessageBox::Ok | QMessageBox::Cancel;
+      break;
+    case MessageStyle::Information: icon = QMessageBox::Information; break;
+    case MessageStyle::Warning: icon = QMessageBox::Warning; break;
+  }
+  auto box = std::make_unique<QMessageBox>(icon, gTitle, withLineBreaks(text), buttons, owner());
+  if (style == MessageStyle::Confirm) {
+    // Cancel is the default so that an Enter pressed by habit does not proceed.
+    box->setDefaultButton(QMessageBox::Cancel);
+    box->setEscapeButton(QMessageBox::Cancel);
+  } else {
+    box->setDefaultButton(QMessageBox::Ok);
+    box->setEscapeButton(QMessageBox::Ok);
+  }
+  return box;
+}
+
+bool MessageBoxes::show(MessageStyle style, const QString& text) {
+  if (gDouble != nullptr) return gDouble->answer(MessageBoxDouble::Box{style, gTitle, text});
+  auto box = makeMessageBox(style, text);
+  box->exec();
+  return style != MessageStyle::Confirm || box->clickedButton() == box->button(QMessageBox::Ok);
+}
+
+std::unique_ptr<QInputDialog> MessageBoxes::makePromptDialog(const QString& prompt, const QString& title,
+                                                             const QString& defaultText) {
+  auto dialog = std::make_unique<QInputDialog>(owner());
+  dialog->setWindowTitle(title.isEmpty() ? gTitle : title);
+  dialog->setInputMode(QInputDialog::TextInput);
+  dialog->setLabelText(withLineBreaks(prompt));
+  dialog->setTextValue(defaultText);
+  return dialog;
+}
+
+QString MessageBoxes::prompt(const QString& prompt, const QString& title, const QString& defaultText) {
+  if (gDouble != nullptr)
+    return gDouble->answer(MessageBoxDouble::Prompt{title.isEmpty() ? gTitle : title, prompt, defaultText});
+  auto dialog = makePromptDialog(prompt, title, defaultText);
+  if (dialog->exec() != QDialog::Accepted) return {};
+  return dialog->textValue();
+}
+
+void MessageBoxes::beep() {
+  if (gDouble != nullptr) {
+    ++gDouble->beeps;
+    return;
+  }
+  QApplication::beep();
+}
+
+}  // namespace ui
