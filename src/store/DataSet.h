@@ -151,10 +151,10 @@ struct WantSlot {
   std::int16_t cat = 0;
 };
 struct WantStatusList {
-  std::vector<WantSlot> slots;
+  std::vector<WantSlot> wants;  // not "slots": that word is a Qt keyword macro
   int count = 0;
   int last = -1;
-  void clear() { slots.clear(); count = 0; last = -1; }
+  void clear() { wants.clear(); count = 0; last = -1; }
 };
 
 struct CommentSlot {

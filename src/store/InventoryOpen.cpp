@@ -90,7 +90,7 @@ int DataSet::OpenInventoryFile() {
         if (st == kStatusOnOrder) {
           OrderList.records.push_back(r);
         } else if (st == kStatusWant) {
-          WantList.slots.push_back({r, getInt(p + 2), cat});
+          WantList.wants.push_back({r, getInt(p + 2), cat});
         } else if (st == kStatusOther) {
           OtherList.records.push_back(r);
         }
@@ -98,7 +98,7 @@ int DataSet::OpenInventoryFile() {
     }
     OrderList.count = static_cast<int>(OrderList.records.size());
     OrderList.last = OrderList.count - 1;
-    WantList.count = static_cast<int>(WantList.slots.size());
+    WantList.count = static_cast<int>(WantList.wants.size());
     WantList.last = WantList.count - 1;
     OtherList.count = static_cast<int>(OtherList.records.size());
     OtherList.last = OtherList.count - 1;

@@ -11,6 +11,8 @@
 
 namespace tool {
 
+std::string oneLine(const std::string& cp1252Text);
+
 class ToolServices : public store::Services {
  public:
   explicit ToolServices(std::ostream& err = std::cerr) : err_(err) {}
@@ -19,7 +21,9 @@ class ToolServices : public store::Services {
   void SetStatus(const std::string&) override {}
   void showMessageWindow(const std::string&) override {}
   void setMessageWindowLabel2(const std::string&) override {}
-  void showMessageWindowFailure(const std::string&) override {}
+  // The message window's failure text (an "Open failed" of the inventory)
+  // goes to stderr without a style prefix: it is not a message box.
+  void showMessageWindowFailure(const std::string& label2) override { err_ << oneLine(label2) << '\n'; }
   void hideMessageWindow() override {}
   bool messageBox(store::MessageStyle style, const std::string& text) override;
   void requestInventoryReopen() override { ++reopenRequests; }
