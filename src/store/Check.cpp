@@ -13,6 +13,7 @@
 #include "store/FileCatalog.h"
 #include "store/Files.h"
 #include "store/Records.h"
+#include "store/UserOptions.h"
 
 namespace store {
 
@@ -420,7 +421,7 @@ class Checker {
     for (std::int64_t k = 1; k <= n; ++k) {
       std::int32_t pos = longAt(index, 2 + (k - 1) * 4);
       std::int64_t len = static_cast<std::int64_t>(texts.size());
-      if (pos < 1 || pos + 1 > len) {
+      if (pos < 1 || static_cast<std::int64_t>(pos) + 1 > len) {
         problem(files::kDescriptionIndex, "description " + n2s(k) + ": its position " + n2s(pos) +
                                               " lies outside the description file (" + n2s(len) + " bytes)");
         continue;
@@ -455,7 +456,7 @@ class Checker {
     for (std::size_t k = 0; k < notes.notes.size(); ++k) {
       const NoteIndexEntry& note = notes.notes[k];
       std::string name = "note " + n2s(static_cast<long long>(k + 1)) + " \"" + quotable(note.key) + "\"";
-      if (note.position < 1 || note.position + 1 > len) {
+      if (note.position < 1 || static_cast<std::int64_t>(note.position) + 1 > len) {
         problem(files::kNotesIndex, name + ": its position " + n2s(note.position) + " lies outside the notes file (" +
                                         n2s(len) + " bytes)");
         continue;
@@ -484,6 +485,12 @@ class Checker {
       }
     }
     std::set<std::pair<int, int>> reported;  // (serial, grade) named once each
+    // Grade numbers found at once, and each serial's grades walked once: a
+    // damaged table of thousands of grades under a template of thousands of
+    // columns, shared by many categories, must not cost their product.
+    std::unordered_set<std::int16_t> knownGrades;
+    for (const Grade& gr : tables_.grades) knownGrades.insert(gr.number);
+    std::unordered_set<std::int16_t> walked;
     for (int i = 0; i < static_cast<int>(categories_.size()); ++i) {
       const std::int16_t s = categories_[static_cast<std::size_t>(i)].SER;
       if (s < 1 || static_cast<std::size_t>(s) > positions.size()) {
@@ -499,11 +506,10 @@ class Checker {
                                       " grades, which do not fit the file (" + n2s(len) + " bytes)");
         continue;
       }
+      if (!walked.insert(s).second) continue;
       for (int k = 0; k < t; ++k) {
         std::int16_t g = intAt(f, pos + 1 + 2LL * k);
-        bool known = std::any_of(tables_.grades.begin(), tables_.grades.end(),
-                                 [&](const Grade& gr) { return gr.number == g; });
-        if (!known && reported.insert({s, g}).second)
+        if (!knownGrades.count(g) && reported.insert({s, g}).second)
           problem(files::kTemplate, "the template of serial " + n2s(s) + " names grade " + n2s(g) +
                                         ", which the grade table lacks");
       }
@@ -698,9 +704,19 @@ class Checker {
       problem(files::kOptions, "the report font name has a negative length (" + n2s(L) + ")");
       return;
     }
-    if (len < 88 + L)
+    if (len < 88 + L) {
       problem(files::kOptions, "the file is " + n2s(len) + " bytes long, but with a font name of " + n2s(L) +
                                    " characters it needs 88 + " + n2s(L) + " = " + n2s(88 + L) + " bytes");
+      return;
+    }
+    // The reader follows the length before each text, the two reserved ones
+    // included; when those are not one byte long, the fields lie elsewhere and
+    // the file must still hold them all.
+    try {
+      parseUserOptions(std::span<const std::uint8_t>(f), files::kOptions);
+    } catch (const StoreError& e) {
+      problem(files::kOptions, "the options cannot be read: " + e.text());
+    }
   }
 
   const DataSetImages& img_;

@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
 
 #include "store/Error.h"
 #include "store/FileCatalog.h"
 #include "store/Lenient.h"
+#include "store/RecordWindow.h"
 
 namespace store {
 
@@ -188,13 +190,12 @@ void DataSet::LoadCoinList() {
   std::int32_t r = c.firstCoin;
   std::vector<bool> seen(static_cast<std::size_t>(records) + 1, false);
   coinList.reserve(static_cast<std::size_t>(n));
-  std::uint8_t buf[CoinRecord::kSize];
+  RecordWindow window(coinFile, records, n);
   for (int j = 0; j < n; ++j) {
     // A damaged chain (a link outside the file or back into itself) ends the walk.
     if (r < 1 || r > records || seen[static_cast<std::size_t>(r)]) break;
     seen[static_cast<std::size_t>(r)] = true;
-    coinFile.read(r, buf);
-    CoinRecord rec = CoinRecord::decode(buf);
+    CoinRecord rec = CoinRecord::decode(window.record(r));
     CoinListItem it;
     it.Unique = rec.Unique;
     it.Year = rec.Year;
@@ -226,9 +227,20 @@ void DataSet::LoadGradeTemplate() {
   std::int16_t t = f.readIntAt(pos);
   // A count the file cannot hold means a damaged template: treat it as empty.
   if (t <= 0 || pos + 1 + 2LL * t > len) return;
-  for (int k = 0; k < t; ++k) gradeTemplate.grades.push_back(f.readInt());
+  // One read for the whole template, and one pass over the grade table: a
+  // damaged template of thousands of columns over a grade table of thousands
+  // of grades must not cost columns x grades for every category shown.
+  Bytes b(2 * static_cast<std::size_t>(t));
+  f.readAt(pos + 1, b.data(), b.size());
+  for (int k = 0; k < t; ++k) gradeTemplate.grades.push_back(getInt(b.data() + 2 * k));
   // Each column takes the first grade of the grade table with its number.
-  for (auto g : gradeTemplate.grades) gradeTemplate.gradeIndex.push_back(gradeByNumber(g));
+  std::unordered_map<std::int16_t, int> firstWithNumber;
+  for (int g = 0; g < static_cast<int>(grades.size()); ++g)
+    firstWithNumber.try_emplace(grades[static_cast<std::size_t>(g)].number, g);
+  for (auto g : gradeTemplate.grades) {
+    auto it = firstWithNumber.find(g);
+    gradeTemplate.gradeIndex.push_back(it == firstWithNumber.end() ? -1 : it->second);
+  }
 }
 
 void DataSet::LoadTemplateIndex() {
@@ -238,10 +250,20 @@ void DataSet::LoadTemplateIndex() {
   std::int64_t len = f.length();
   if (len == 0) return;
   if (grades.empty()) return;
+  // The file in one read instead of a read per template; a count that runs
+  // past the end reads its missing byte as 0, as a read of the file would.
+  Bytes image = f.readAll();
+  len = static_cast<std::int64_t>(image.size());
+  auto intAt = [&](std::int64_t position) {
+    std::uint8_t b[2] = {0, 0};
+    for (std::int64_t k = 0; k < 2; ++k)
+      if (position - 1 + k < len) b[k] = image[static_cast<std::size_t>(position - 1 + k)];
+    return getInt(b);
+  };
   std::int64_t p = 1;
   for (int s = 1; s <= categoryCount(); ++s) {
     templatePositions.push_back(static_cast<std::int32_t>(p));
-    std::int16_t t = f.readIntAt(p);
+    std::int16_t t = intAt(p);
     p = p + 2 + 2LL * t;
     if (p > len || p < 1) break;
   }

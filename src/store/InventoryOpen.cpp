@@ -8,11 +8,13 @@
 #include "store/DataSet.h"
 #include "store/Error.h"
 #include "store/FileCatalog.h"
+#include "store/RecordWindow.h"
 
 namespace store {
 
 namespace {
-constexpr std::int32_t kBlockRecords = 4096;
+// 64 KB: a block that stays in the processor's cache while its records are counted.
+constexpr std::int32_t kBlockRecords = 728;
 }
 
 int DataSet::OpenInventoryFile() {
@@ -59,16 +61,28 @@ int DataSet::OpenInventoryFile() {
       c.qty = 0;
     }
 
-    // Categories by serial; more than one entry can share a serial in a damaged
-    // table, and each of them is counted as the full scan would.
-    std::unordered_map<std::int16_t, std::vector<int>> bySerial;
-    for (int i = 0; i < categoryCount(); ++i) bySerial[categories[static_cast<std::size_t>(i)].SER].push_back(i);
+    // Categories by serial, through a table over every 16-bit serial: the
+    // scan looks up one serial per record. More than one entry can share a
+    // serial in a damaged table; they are chained, and each of them is counted
+    // as the full scan would.
+    std::vector<int> firstWithSerial(65536, -1);
+    std::vector<int> nextWithSerial(static_cast<std::size_t>(categoryCount()), -1);
+    auto serialSlot = [&](std::int16_t ser) -> int& { return firstWithSerial[static_cast<std::size_t>(ser + 32768)]; };
+    for (int i = categoryCount() - 1; i >= 0; --i) {
+      int& slot = serialSlot(categories[static_cast<std::size_t>(i)].SER);
+      nextWithSerial[static_cast<std::size_t>(i)] = slot;
+      slot = i;
+    }
 
     std::int32_t n = inventoryFile.recordCount();
     services_->setMessageWindowLabel2("Building Indexes");
+    // One buffer for every block: a fresh one per block would be mapped and
+    // cleared by the system each time.
+    Bytes block(static_cast<std::size_t>(std::min(kBlockRecords, std::max(n - 1, 0))) * InventoryRecord::kSize);
     for (std::int32_t first = 2; first <= n; first += kBlockRecords) {
       std::int32_t count = std::min(kBlockRecords, n - first + 1);
-      Bytes block = inventoryFile.readBlock(first, count);
+      inventoryFile.readAt(static_cast<std::int64_t>(first - 1) * InventoryRecord::kSize, block.data(),
+                           static_cast<std::size_t>(count) * InventoryRecord::kSize);
       for (std::int32_t k = 0; k < count; ++k) {
         const std::uint8_t* p = block.data() + static_cast<std::size_t>(k) * InventoryRecord::kSize;
         std::int32_t unq = getLong(p + 4);
@@ -78,14 +92,11 @@ int DataSet::OpenInventoryFile() {
         std::int16_t qty = getInt(p + 8);
         std::int16_t st = getInt(p + 12);
         std::int32_t pkey = getLong(p + 65);
-        auto it = bySerial.find(cat);
-        if (it != bySerial.end()) {
-          for (int i : it->second) {
-            CategoryEntry& c = categories[static_cast<std::size_t>(i)];
-            c.inv += 1;
-            c.qty += qty;
-            if (pkey == 0) c.firstEntry = r;
-          }
+        for (int i = serialSlot(cat); i >= 0; i = nextWithSerial[static_cast<std::size_t>(i)]) {
+          CategoryEntry& c = categories[static_cast<std::size_t>(i)];
+          c.inv += 1;
+          c.qty += qty;
+          if (pkey == 0) c.firstEntry = r;
         }
         if (st == kStatusOnOrder) {
           OrderList.records.push_back(r);
@@ -147,38 +158,56 @@ int DataSet::OpenInventoryFile() {
   return 0;
 }
 
-// Counts every EntryTable row in the cells of its coin and grade. Coins and
-// columns are found through maps, which gives the same cells as comparing every
-// row with every coin and column.
+// Counts every EntryTable row in the cells of its coin and grade, giving the
+// same cells as comparing every row with every coin and column. All cells of
+// one coin number and one grade number count the same entries, so each row is
+// counted once, in the cell of the first coin row with its number and the
+// first column with its grade, found through maps; every other cell of that
+// coin number and grade then copies that cell. A damaged file that repeats a
+// coin number or a template grade thousands of times costs the size of the
+// grid, not entries x coins x columns, and a sound one costs one look-up per
+// entry: this runs after every change of an entry.
 static void countCells(DataSet& ds) {
-  std::unordered_map<std::int32_t, std::vector<int>> rowsByUnique;
-  for (int j = 0; j < static_cast<int>(ds.coinList.size()); ++j)
-    rowsByUnique[ds.coinList[static_cast<std::size_t>(j)].Unique].push_back(j);
-  std::unordered_map<std::int16_t, std::vector<int>> colsByGrade;
-  for (int g = 0; g < ds.gradeTemplate.columns(); ++g)
-    colsByGrade[ds.gradeTemplate.grades[static_cast<std::size_t>(g)]].push_back(g);
+  CellGrid& cells = ds.CellTable;
+  const int rows = cells.rows();
+  const int cols = cells.cols();
+  std::unordered_map<std::int32_t, int> firstRow;
+  firstRow.reserve(static_cast<std::size_t>(rows));
+  std::vector<int> rowCanon(static_cast<std::size_t>(rows));
+  for (int j = 0; j < rows; ++j)
+    rowCanon[static_cast<std::size_t>(j)] =
+        firstRow.try_emplace(ds.coinList[static_cast<std::size_t>(j)].Unique, j).first->second;
+  std::unordered_map<std::int16_t, int> firstCol;
+  std::vector<int> colCanon(static_cast<std::size_t>(cols));
+  for (int g = 0; g < cols; ++g)
+    colCanon[static_cast<std::size_t>(g)] =
+        firstCol.try_emplace(ds.gradeTemplate.grades[static_cast<std::size_t>(g)], g).first->second;
 
   for (int i = 0; i < static_cast<int>(ds.EntryTable.size()); ++i) {
     const EntryRow& row = ds.EntryTable[static_cast<std::size_t>(i)];
-    auto rit = rowsByUnique.find(row.coinId);
-    if (rit == rowsByUnique.end()) continue;
-    auto cit = colsByGrade.find(row.gradeNumber);
-    if (cit == colsByGrade.end()) continue;
-    for (int j : rit->second) {
-      for (int g : cit->second) {
-        Cell& cell = ds.CellTable.at(j, g);
-        if (cell.entryCount == 0) cell.firstEntry = i;
-        cell.entryCount += 1;
-        switch (row.status) {
-          case kStatusInventory: cell.inventoryQty += row.quantity; break;
-          case kStatusOnOrder: cell.orders += 1; break;
-          case kStatusWant: cell.wants += 1; break;
-          case kStatusOther: cell.others += 1; break;
-          default: break;
-        }
-      }
+    auto rit = firstRow.find(row.coinId);
+    if (rit == firstRow.end()) continue;
+    auto cit = firstCol.find(row.gradeNumber);
+    if (cit == firstCol.end()) continue;
+    Cell& cell = cells.at(rit->second, cit->second);
+    if (cell.entryCount == 0) cell.firstEntry = i;
+    cell.entryCount += 1;
+    switch (row.status) {
+      case kStatusInventory: cell.inventoryQty += row.quantity; break;
+      case kStatusOnOrder: cell.orders += 1; break;
+      case kStatusWant: cell.wants += 1; break;
+      case kStatusOther: cell.others += 1; break;
+      default: break;
     }
   }
+  if (static_cast<int>(firstRow.size()) == rows && static_cast<int>(firstCol.size()) == cols) return;
+  // A first row or column is its own first, so no cell is copied over before
+  // it has been copied from.
+  for (int j = 0; j < rows; ++j)
+    for (int g = 0; g < cols; ++g) {
+      int j0 = rowCanon[static_cast<std::size_t>(j)], g0 = colCanon[static_cast<std::size_t>(g)];
+      if (j0 != j || g0 != g) cells.at(j, g) = cells.at(j0, g0);
+    }
 }
 
 void DataSet::recountCells() {
@@ -197,13 +226,12 @@ void DataSet::LoadCategoryInventory() {
   std::vector<bool> seen(static_cast<std::size_t>(records) + 1, false);
   std::int32_t r = c.firstEntry;
   EntryTable.reserve(static_cast<std::size_t>(n));
-  std::uint8_t buf[InventoryRecord::kSize];
+  RecordWindow window(inventoryFile, records, n);
   for (std::int32_t i = 0; i < n; ++i) {
     // Record numbers are held in 32 bits; a damaged link ends the walk.
     if (r < 2 || r > records || seen[static_cast<std::size_t>(r)]) break;
     seen[static_cast<std::size_t>(r)] = true;
-    inventoryFile.read(r, buf);
-    InventoryRecord rec = InventoryRecord::decode(buf);
+    InventoryRecord rec = InventoryRecord::decode(window.record(r));
     EntryTable.push_back(EntryRow::fromRecord(rec, r));
     r = rec.NKey;
   }

@@ -73,10 +73,12 @@ void DataSet::writeInventoryVersion(int version) {
   InventoryRecord header;
   if (f.length() == 0) {
     header = newInventoryHeader();
-    // As the open does for a new inventory: the comment file starts with count 0.
+    // As the open does for a new inventory: the comment file starts with count
+    // 0, whatever an earlier inventory left in it, so that the open which
+    // follows finds the two files agreeing.
     ByteFile comments;
     comments.open(pathOf(files::kComment));
-    if (comments.length() == 0) comments.writeIntAt(1, 0);
+    comments.writeIntAt(1, 0);
   } else {
     header = InventoryRecord::decode(f.read(1).data());
   }
@@ -124,7 +126,9 @@ void DataSet::convertVendors() {
     RecordFile inv;
     inv.open(pathOf(files::kInventory), files::kInventoryRecordLength);
     std::int32_t n = inv.recordCount();
-    if (n <= 1) {
+    // A file without the signature is not an inventory file: the open refuses
+    // it and leaves it as it is, so its records are not converted either.
+    if (n <= 1 || !hasInventorySignature(InventoryRecord::decode(inv.read(1).data()))) {
       services_->EnableMainMenus();
       return;
     }

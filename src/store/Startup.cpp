@@ -9,6 +9,17 @@
 
 namespace store {
 
+namespace {
+// True when the inventory file holds records but its record 1 lacks the
+// signature: a file the inventory open refuses.
+bool foreignInventory(const DataSet& ds) {
+  RecordFile f;
+  f.open(ds.pathOf(files::kInventory), files::kInventoryRecordLength, ds.mode());
+  if (f.length() == 0) return false;
+  return !hasInventorySignature(InventoryRecord::decode(f.read(1).data()));
+}
+}  // namespace
+
 void DataSet::openLongLivedFiles() {
   descriptionFile.open(pathOf(files::kDescription), mode_);
   coinFile.open(pathOf(files::kCoin), files::kCoinRecordLength, mode_);
@@ -78,9 +89,14 @@ void DataSet::loadCatalogue() {
   // every file was read.
   if (!readOnly() && loadProblems_.empty()) {
     try {
-      if (state.fileVersion == 0) upgradeToVersion1();
-      if (state.fileVersion < 2) {
-        if (state.fileVersion == 1) upgradeToVersion2();
+      // A version read from a file that is not an inventory file means nothing,
+      // and the open refuses that file and leaves it as it is: nothing is
+      // upgraded then.
+      if (!foreignInventory(*this)) {
+        if (state.fileVersion == 0) upgradeToVersion1();
+        if (state.fileVersion < 2) {
+          if (state.fileVersion == 1) upgradeToVersion2();
+        }
       }
     } catch (const StoreError& e) {
       loadProblems_.push_back({e.file(), e.text()});

@@ -5,8 +5,12 @@
 // 32,767 bytes allow), 30,000 coins (the largest type 400), 25 grades with
 // templates of up to 20 columns, 30,000 live and 2,000 deleted inventory
 // entries, 5,000 comments, 100,000 price entries, 500 notes and 200 vendors.
-// Records interleave the way years of use leave them. --scale shrinks every
-// count (0.01 gives a small set for tests); the same seed gives the same files.
+// Records interleave the way years of use leave them: coins, entries and price
+// entries of all categories mixed in the order they were added; every order,
+// want and other entry carries its comment, in the order the entries were
+// saved. The largest category is the first, which is also the start-up
+// category. --scale shrinks every count (0.01 gives a small set for tests);
+// the same seed gives the same files.
 
 #include <algorithm>
 #include <cmath>
@@ -304,6 +308,12 @@ int main(int argc, char** argv) {
     r.ST = st < 85 ? kStatusInventory : st < 90 ? kStatusOnOrder : st < 97 ? kStatusWant : kStatusOther;
     r.QTY = static_cast<std::int16_t>(r.ST == kStatusWant ? uniform(0, 1) : uniform(1, 5));
     r.purchasePrice = static_cast<float>(uniform(10, 500000)) / 100.0f;
+    if (r.ST == kStatusInventory && uniform(0, 19) == 0) {
+      // Part of the lot sold again.
+      r.sellQuantity = static_cast<std::int16_t>(uniform(1, r.QTY));
+      r.sellDate = r.purchaseDate + uniform(30, 3000);
+      r.sellPrice = r.purchasePrice * static_cast<float>(uniform(80, 180)) / 100.0f;
+    }
     r.UNQ = unq++;
     r.PKey = lastOfCat[static_cast<std::size_t>(c)];
     if (r.PKey != 0) inv[static_cast<std::size_t>(r.PKey - 2)].NKey = recNo;
@@ -311,17 +321,31 @@ int main(int argc, char** argv) {
     inv.push_back(r);
   }
 
-  // --- comments: filed under the entry's number, a few of them deleted -------------------
+  // --- comments: filed under the entry's number, in the order the entries were saved -----
+  // Every order, want and other entry has one: it is made, empty, when such an
+  // entry is saved, and it cannot be deleted on its own. Inventory entries take
+  // the rest of the comments, and a few of theirs have been deleted since (key 0).
   Bytes cdx(2, 0);
   int commentCount = 0;
-  std::vector<std::int32_t> liveRecs;
-  for (std::size_t i = 0; i < inv.size(); ++i)
-    if (inv[i].UNQ != 0) liveRecs.push_back(static_cast<std::int32_t>(i));
-  std::shuffle(liveRecs.begin(), liveRecs.end(), rng);
-  for (int k = 0; k < comments && k < static_cast<int>(liveRecs.size()); ++k) {
-    InventoryRecord& r = inv[static_cast<std::size_t>(liveRecs[static_cast<std::size_t>(k)])];
-    std::string text = words(uniform(0, 25));
-    bool dead = uniform(0, 40) == 0;
+  std::vector<char> commented(inv.size(), 0);
+  std::vector<std::size_t> inventoryRecs;
+  int chosen = 0;
+  for (std::size_t i = 0; i < inv.size(); ++i) {
+    if (inv[i].UNQ == 0) continue;
+    if (inv[i].ST == kStatusInventory) {
+      inventoryRecs.push_back(i);
+    } else if (chosen < comments) {
+      commented[i] = 1;
+      ++chosen;
+    }
+  }
+  std::shuffle(inventoryRecs.begin(), inventoryRecs.end(), rng);
+  for (std::size_t k = 0; chosen < comments && k < inventoryRecs.size(); ++k, ++chosen) commented[inventoryRecs[k]] = 1;
+  for (std::size_t i = 0; i < inv.size(); ++i) {
+    if (!commented[i]) continue;
+    InventoryRecord& r = inv[i];
+    bool dead = r.ST == kStatusInventory && uniform(0, 40) == 0;
+    std::string text = r.ST != kStatusInventory && uniform(0, 4) == 0 ? std::string() : words(uniform(1, 25));
     Bytes e = serializeCommentEntry(dead ? 0 : static_cast<std::int16_t>(r.UNQ), r.purchaseDate, text);
     cdx.insert(cdx.end(), e.begin(), e.end());
     ++commentCount;

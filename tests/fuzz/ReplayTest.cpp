@@ -1,0 +1,73 @@
+// Replays every committed seed and every kept fuzz finding through both fuzz
+// targets, so that a fault once found stays fixed and the seeds keep loading.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "fuzz/Targets.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The seeds, then the findings of every target, each sorted by name.
+std::vector<fs::path> corpus() {
+  const fs::path root = BRENTAX_FUZZ_DIR;
+  std::vector<fs::path> out;
+  auto addDir = [&](const fs::path& dir) {
+    if (!fs::is_directory(dir)) return;
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.is_regular_file() && e.path().filename().string()[0] != '.' && e.path().extension() != ".md")
+        files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    out.insert(out.end(), files.begin(), files.end());
+  };
+  addDir(root / "seeds");
+  std::vector<fs::path> targets;
+  if (fs::is_directory(root / "regressions"))
+    for (const auto& e : fs::directory_iterator(root / "regressions"))
+      if (e.is_directory()) targets.push_back(e.path());
+  std::sort(targets.begin(), targets.end());
+  for (const auto& t : targets) addDir(t);
+  return out;
+}
+
+std::vector<std::uint8_t> readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void replay(const char* target, std::string (*run)(std::span<const std::uint8_t>)) {
+  const std::vector<fs::path> inputs = corpus();
+  // An empty list means the folders were not found, not that all is well.
+  ASSERT_FALSE(inputs.empty()) << "no inputs under " << BRENTAX_FUZZ_DIR;
+  for (const auto& p : inputs) {
+    // Named before the run, so that a sanitizer report, which ends the
+    // process, can be traced to its input.
+    std::cerr << target << " < " << fs::relative(p, BRENTAX_FUZZ_DIR).string() << '\n';
+    const std::vector<std::uint8_t> bytes = readFile(p);
+    std::string failure;
+    try {
+      failure = run(bytes);
+    } catch (const std::exception& e) {
+      failure = std::string("exception: ") + e.what();
+    } catch (...) {
+      failure = "an exception of unknown type";
+    }
+    EXPECT_EQ(failure, "") << p.string();
+  }
+}
+
+TEST(FuzzReplay, StartupMeetsEverySeedAndFinding) { replay("fuzz_startup", fuzzing::runStartup); }
+
+TEST(FuzzReplay, CheckMeetsEverySeedAndFinding) { replay("fuzz_check", fuzzing::runCheck); }
+
+}  // namespace

@@ -1,0 +1,382 @@
+// The operations a collector waits for, each beside its floor: the same bytes
+// read once from the page cache (and, for a change, written back once). Every
+// operation is timed by hand around exactly the call, so that the set-up
+// between two calls (putting a working copy back as it was) is not counted.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include <stdexcept>
+
+#include "BenchSupport.h"
+#include "Operations.h"
+#include "reports/AllCategories.h"
+#include "reports/PageModel.h"
+#include "store/FileCatalog.h"
+#include "ui/TextPrinter.h"
+
+extern char** environ;
+
+namespace bench {
+
+namespace fs = std::filesystem;
+using namespace store::files;
+
+namespace {
+
+// A change to the working copy's inventory grows it by one record at most; the
+// copy is put back as generated after this many, so that no run measures a
+// file that has grown far past the set.
+constexpr int kRestoreEvery = 500;
+// Comments grow by this much each; the comment file is put back after 100.
+constexpr int kCommentGrowth = 20;
+constexpr int kCommentRestoreEvery = 100;
+
+fs::path dataFile(const fs::path& dir, const char* name) { return dir / name; }
+
+inventory::EntryValues valuesFor(int n) {
+  inventory::EntryValues v;
+  v.quantity = static_cast<std::int16_t>(1 + n % 4);
+  v.purchaseDate = store::dayNumber(2001 + n % 20, 1 + n % 12, 1 + n % 28);
+  v.catalogNo = std::to_string(1000 + n % 9000);
+  v.location = "Box " + std::to_string(1 + n % 40);
+  v.purchasePrice = static_cast<float>(5 + n % 300);
+  v.source = static_cast<std::int16_t>(n % 50);
+  return v;
+}
+
+// A started working copy on the largest category, as the grid shows it.
+struct OnLargest {
+  Copy copy;
+  std::unique_ptr<Started> s;
+  int category = 0;
+  explicit OnLargest(const std::string& name) : copy(name) { start(); }
+  void start() {
+    s = std::make_unique<Started>(copy.path());
+    category = largestCategory(*s->ds);
+    s->ds->selectCategory(category);
+  }
+  // The inventory and comment files as generated, and the tables over them.
+  void restore() {
+    s.reset();
+    copy.restore({kInventory, kComment});
+    start();
+  }
+  store::DataSet& ds() { return *s->ds; }
+  inventory::InventoryOps& ops() { return *s->ops; }
+};
+
+// --- start-up ------------------------------------------------------------------------
+void startup(benchmark::State& st) {
+  Copy copy("startup");
+  for (auto _ : st) {
+    auto t0 = Clock::now();
+    QuietServices services;
+    auto ds = std::make_unique<store::DataSet>(copy.path(), services);
+    ds->loadCatalogue();
+    int code = ds->ReopenInventory();
+    st.SetIterationTime(secondsSince(t0));
+    require(code == 0 && ds->loadProblems().empty(), "start-up succeeds");
+  }
+}
+
+// Every file start-up reads, whole where it reads it whole; of the price file
+// its header, of the coin file the start-up category's coin records.
+std::vector<Piece> startupPieces(const fs::path& dir) {
+  Started s(dir);
+  const store::DataSet& ds = *s.ds;
+  std::vector<Piece> p;
+  for (const char* name : {kCategory, kDescriptionIndex, kTables, kTemplate, kNotesIndex, kOptions, kVendor,
+                           kGradingService, kCountry, kInventory, kComment})
+    p.push_back({dataFile(dir, name)});
+  p.push_back({dataFile(dir, kPrice), 0, 12});
+  p.push_back({dataFile(dir, kCoin), 0, static_cast<std::int64_t>(ds.coinList.size()) * kCoinRecordLength});
+  return p;
+}
+
+void startupFloor(benchmark::State& st) {
+  Copy copy("startup-floor");
+  std::vector<Piece> pieces = startupPieces(copy.path());
+  std::int64_t bytes = 0;
+  for (auto _ : st) {
+    auto t0 = Clock::now();
+    bytes = readPieces(pieces);
+    st.SetIterationTime(secondsSince(t0));
+  }
+  st.counters["bytes"] = static_cast<double>(bytes);
+}
+
+// --- the grid's largest category -------------------------------------------------------
+void categorySwitch(benchmark::State& st) {
+  OnLargest w("switch");
+  for (auto _ : st) {
+    auto t0 = Clock::now();
+    w.ds().selectCategory(w.category);
+    st.SetIterationTime(secondsSince(t0));
+  }
+  st.counters["coins"] = static_cast<double>(w.ds().coinList.size());
+  st.counters["columns"] = w.ds().gradeTemplate.columns();
+  st.counters["entries"] = static_cast<double>(w.ds().EntryTable.size());
+}
+
+// That category's coin records, its template and its inventory records.
+void categorySwitchFloor(benchmark::State& st) {
+  OnLargest w("switch-floor");
+  store::DataSet& ds = w.ds();
+  std::int16_t ser = ds.currentCategory().SER;
+  std::vector<Piece> pieces = {
+      {dataFile(w.copy.path(), kCoin), 0, static_cast<std::int64_t>(ds.coinList.size()) * kCoinRecordLength},
+      {dataFile(w.copy.path(), kTemplate), ds.templatePositions[static_cast<std::size_t>(ser - 1)] - 1,
+       2 + 2LL * ds.gradeTemplate.columns()},
+      {dataFile(w.copy.path(), kInventory), kInventoryRecordLength,
+       static_cast<std::int64_t>(ds.EntryTable.size()) * kInventoryRecordLength},
+  };
+  for (auto _ : st) {
+    auto t0 = Clock::now();
+    readPieces(pieces);
+    st.SetIterationTime(secondsSince(t0));
+  }
+}
+
+void recount(benchmark::State& st) {
+  OnLargest w("recount");
+  for (auto _ : st) {
+    auto t0 = Clock::now();
+    w.ds().recountCells();
+    st.SetIterationTime(secondsSince(t0));
+  }
+}
+
+// --- entry changes in that category ----------------------------------------------------
+void appendEntry(benchmark::State& st) {
+  OnLargest w("append");
+  int n = 0;
+  for (auto _ : st) {
+    if (n == kRestoreEvery) {
+      w.restore();
+      n = 0;
+    }
+    int row = (n * 37) % static_cast<int>(w.ds().coinList.size());
+    int col = (n * 11) % w.ds().gradeTemplate.columns();
+    inventory::EntryValues v = valuesFor(n);
+    auto t0 = Clock::now();
+    auto r = w.ops().AppendEntry(row, col, v, store::kStatusInventory);
+    st.SetIterationTime(secondsSince(t0));
+    require(r.ok, "AppendEntry: " + r.message);
+    ++n;
+  }
+}
+
+// Every second change moves the entry between inventory and the want list, so
+// that the status lists change as well as the record and the cells.
+void updateEntry(benchmark::State& st) {
+  OnLargest w("update");
+  int n = 0;
+  const int index = static_cast<int>(w.ds().EntryTable.size()) / 2;
+  for (auto _ : st) {
+    inventory::EntryValues v = valuesFor(n);
+    std::int16_t status = n % 2 == 0 ? store::kStatusWant : store::kStatusInventory;
+    auto t0 = Clock::now();
+    auto r = w.ops().UpdateEntry(index, v, status);
+    st.SetIterationTime(secondsSince(t0));
+    require(r.ok, "UpdateEntry: " + r.message);
+    ++n;
+  }
+}
+
+// An entry from the middle of the chain; an entry is appended again after
+// each delete (not timed), so that the category keeps its size.
+void deleteEntry(benchmark::State& st) {
+  OnLargest w("delete");
+  int n = 0;
+  for (auto _ : st) {
+    if (n == kRestoreEvery) {
+      w.restore();
+      n = 0;
+    }
+    const int index = static_cast<int>(w.ds().EntryTable.size()) / 2;
+    auto t0 = Clock::now();
+    auto r = w.ops().DeleteEntry(index);
+    st.SetIterationTime(secondsSince(t0));
+    require(r.ok, "DeleteEntry: " + r.message);
+    auto a = w.ops().AppendEntry(n % static_cast<int>(w.ds().coinList.size()), n % w.ds().gradeTemplate.columns(),
+                                 valuesFor(n), store::kStatusInventory);
+    require(a.ok, "AppendEntry: " + a.message);
+    ++n;
+  }
+}
+
+// Reading and writing back the records a change rewrites: an append the header,
+// the former last entry and the new one; an update the entry; a delete the
+// entry and its two neighbours.
+void entryFloor(benchmark::State& st, int records) {
+  Copy copy("entry-floor");
+  int fd = ::open(dataFile(copy.path(), kInventory).c_str(), O_RDWR | O_CLOEXEC);
+  require(fd >= 0, "the floor's inventory file opens");
+  for (auto _ : st) {
+    auto t0 = Clock::now();
+    for (int k = 0; k < records; ++k) rewriteInPlace(fd, (1000 + 997LL * k) * kInventoryRecordLength, kInventoryRecordLength);
+    st.SetIterationTime(secondsSince(t0));
+  }
+  ::close(fd);
+}
+
+// --- a comment in the middle of the comment file grows ---------------------------------
+struct CommentPick {
+  int slot = -1;
+  std::string text;
+};
+CommentPick middleComment(OnLargest& w, int n) {
+  store::DataSet& ds = w.ds();
+  for (std::size_t k = ds.commentIndex.size() / 2 + static_cast<std::size_t>(n); k < ds.commentIndex.size(); ++k) {
+    std::int16_t key = ds.commentIndex[k].key;
+    if (key <= 0) continue;
+    inventory::CommentResult c = w.ops().ReadCommentText(key);
+    if (c.found && c.slot == static_cast<int>(k)) return {c.slot, c.text};
+  }
+  throw std::runtime_error("no comment to grow");
+}
+
+void commentGrow(benchmark::State& st) {
+  OnLargest w("comment");
+  int n = 0;
+  for (auto _ : st) {
+    if (n == kCommentRestoreEvery) {
+      w.restore();
+      n = 0;
+    }
+    CommentPick c = middleComment(w, n);
+    std::string longer = c.text + std::string(kCommentGrowth, 'x');
+    auto t0 = Clock::now();
+    auto r = w.ops().SaveCommentText(c.slot, longer, "03/15/24");
+    st.SetIterationTime(secondsSince(t0));
+    require(r.ok, "SaveCommentText: " + r.message);
+    ++n;
+  }
+  st.counters["fileBytes"] = static_cast<double>(w.ds().commentFile.length());
+}
+
+// The part of the comment file from that comment to the end, read and written
+// back once.
+void commentGrowFloor(benchmark::State& st) {
+  OnLargest w("comment-floor");
+  const std::int64_t p = w.ds().commentIndex[w.ds().commentIndex.size() / 2].position;
+  const std::int64_t length = w.ds().commentFile.length();
+  int fd = ::open(dataFile(w.copy.path(), kComment).c_str(), O_RDWR | O_CLOEXEC);
+  require(fd >= 0, "the floor's comment file opens");
+  for (auto _ : st) {
+    auto t0 = Clock::now();
+    rewriteInPlace(fd, p - 1, length - (p - 1));
+    st.SetIterationTime(secondsSince(t0));
+  }
+  ::close(fd);
+  st.counters["movedBytes"] = static_cast<double>(length - (p - 1));
+}
+
+// --- the inventory report over every category --------------------------------------------
+// Full: price lines, order marks, highlighted coins, separators and every
+// category type, with or without inventory: the heaviest report the options
+// ask for. Otherwise the options as the data set holds them.
+void inventoryReport(benchmark::State& st, bool full) {
+  OnLargest w(full ? "report-full" : "report");
+  if (full) {
+    store::UserOptions& o = w.ds().options;
+    o.cir_prices = o.cir_orders = o.cir_asterisk = o.cir_lines = o.cir_cattype = 1;
+  }
+  std::int64_t pages = 0;
+  for (auto _ : st) {
+    ui::TextPrinter printer;
+    reports::PageModel page(w.ds(), printer);
+    auto t0 = Clock::now();
+    reports::runReportOverAllCategories(reports::CatalogueReport::InventoryReport, page);
+    st.SetIterationTime(secondsSince(t0));
+    pages = printer.pageCount();
+  }
+  st.counters["pages"] = static_cast<double>(pages);
+}
+
+// Every category's coin records, templates and inventory records: the coin,
+// template and inventory files whole (and the price file with price lines).
+void inventoryReportFloor(benchmark::State& st, bool full) {
+  Copy copy("report-floor");
+  std::vector<Piece> pieces = {{dataFile(copy.path(), kCoin)}, {dataFile(copy.path(), kTemplate)},
+                               {dataFile(copy.path(), kInventory)}};
+  if (full) pieces.push_back({dataFile(copy.path(), kPrice)});
+  for (auto _ : st) {
+    auto t0 = Clock::now();
+    readPieces(pieces);
+    st.SetIterationTime(secondsSince(t0));
+  }
+}
+
+// --- brentax-tool dump, as a separate program ------------------------------------------
+void dump(benchmark::State& st) {
+  Copy copy("dump");
+  std::string tool = config().tool.string();
+  std::string dir = copy.path().string();
+  for (auto _ : st) {
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    char* argv[] = {tool.data(), const_cast<char*>("dump"), dir.data(), nullptr};
+    auto t0 = Clock::now();
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, tool.c_str(), &fa, nullptr, argv, environ);
+    int status = 0;
+    if (rc == 0) waitpid(pid, &status, 0);
+    st.SetIterationTime(secondsSince(t0));
+    posix_spawn_file_actions_destroy(&fa);
+    require(rc == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0, "brentax-tool dump " + dir + " succeeds");
+  }
+}
+
+// Every file of the data set, whole.
+void dumpFloor(benchmark::State& st) {
+  Copy copy("dump-floor");
+  std::vector<Piece> pieces;
+  for (const auto& e : fs::directory_iterator(copy.path())) pieces.push_back({e.path()});
+  for (auto _ : st) {
+    auto t0 = Clock::now();
+    readPieces(pieces);
+    st.SetIterationTime(secondsSince(t0));
+  }
+}
+
+}  // namespace
+
+const std::vector<Operation>& operations() {
+  static const std::vector<Operation> ops = {
+      {"startup", "start-up (catalogue load, inventory open and indexes, start-up category)",
+       "every file start-up reads (those it reads whole, whole; the price header; the start-up category's coins)",
+       startup, startupFloor, Target::TimesFloor, 3},
+      {"switch", "grid to the largest category (coins, template, entries, cells)",
+       "that category's coin records, template and inventory records", categorySwitch, categorySwitchFloor,
+       Target::Seconds, 0.020},
+      {"recount", "RecountCells in the largest category", "", recount, nullptr, Target::None, 0},
+      {"append", "AppendEntry in the largest category", "header, former last and new record, read and written once",
+       appendEntry, [](benchmark::State& s) { entryFloor(s, 3); }, Target::Seconds, 0.005},
+      {"update", "UpdateEntry, inventory <-> want, largest category", "the entry's record, read and written once",
+       updateEntry, [](benchmark::State& s) { entryFloor(s, 1); }, Target::Seconds, 0.005},
+      {"delete", "DeleteEntry from the middle of the largest category",
+       "the entry and its two neighbours, read and written once", deleteEntry,
+       [](benchmark::State& s) { entryFloor(s, 3); }, Target::Seconds, 0.005},
+      {"comment", "comment in the middle of the comment file grown by 20 bytes",
+       "the comment file from that comment to its end, read and written once", commentGrow, commentGrowFloor,
+       Target::None, 0},
+      {"report", "inventory report, all categories, to the text printer (options as stored)",
+       "coin, template and inventory files whole", [](benchmark::State& s) { inventoryReport(s, false); },
+       [](benchmark::State& s) { inventoryReportFloor(s, false); }, Target::Seconds, 1.0},
+      {"report-full", "inventory report, all categories, prices, marks, every type",
+       "coin, template, inventory and price files whole", [](benchmark::State& s) { inventoryReport(s, true); },
+       [](benchmark::State& s) { inventoryReportFloor(s, true); }, Target::Seconds, 1.0},
+      {"dump", "brentax-tool dump of the whole set (a process, output to /dev/null)", "every file of the set whole",
+       dump, dumpFloor, Target::None, 0},
+  };
+  return ops;
+}
+
+}  // namespace bench
