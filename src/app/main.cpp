@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "inventory/CoinWindow.h"
 #include "shell/CoinPicture.h"
 #include "shell/MainWindow.h"
 #include "shell/SingleInstance.h"
@@ -49,6 +50,9 @@ int main(int argc, char** argv) {
   shell::MDIForm1 window(dir);
   // The windows of the menu commands register here as their modules land:
   //   window.registerCommand("note_maint", ...);
+  window.registerCommand("menu_inventory", [](shell::MDIForm1& m) -> QWidget* {
+    return new inventory::CoinWindow(m.dataSet());
+  });
   window.showMaximized();
   return QApplication::exec();
 }

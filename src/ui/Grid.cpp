@@ -131,12 +131,12 @@ Grid::Grid(QWidget* parent) : QTableWidget(parent) {
   connect(this, &QTableWidget::cellClicked, this, [this](int r, int c) {
     row_ = r + fixedRows_;
     col_ = c + fixedCols_;
-    emit click();
+    Q_EMIT click();
   });
   connect(this, &QTableWidget::cellDoubleClicked, this, [this](int r, int c) {
     row_ = r + fixedRows_;
     col_ = c + fixedCols_;
-    emit dblClick();
+    Q_EMIT dblClick();
   });
 
   reshape(2, 2, 1, 1);
@@ -596,7 +596,7 @@ QRect Grid::cellRect(int r, int c) const {
 
 void Grid::keyPressEvent(QKeyEvent* event) {
   bool handled = false;
-  emit keyDown(keyCode(event->key()), event->modifiers(), handled);
+  Q_EMIT keyDown(keyCode(event->key()), event->modifiers(), handled);
   if (handled) {
     event->accept();
     return;
@@ -609,7 +609,7 @@ void Grid::keyPressEvent(QKeyEvent* event) {
 
 void Grid::keyReleaseEvent(QKeyEvent* event) {
   bool handled = false;
-  emit keyUp(keyCode(event->key()), event->modifiers(), handled);
+  Q_EMIT keyUp(keyCode(event->key()), event->modifiers(), handled);
   if (handled) {
     event->accept();
     return;

@@ -122,7 +122,7 @@ class Grid : public QTableWidget {
   // empty for a fixed or hidden cell.
   QRect cellRect(int r, int c) const;
 
- signals:
+ Q_SIGNALS:
   // A click on a non-fixed cell; row() and col() already hold it.
   void click();
   void dblClick();

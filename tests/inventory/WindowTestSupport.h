@@ -1,0 +1,112 @@
+#pragma once
+// Shared set-up of the inventory window tests: the fixture data set of the
+// operation tests, started on a category, and the entry window or fast add
+// opened over it the way the coin grid opens them, driven by control name.
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "InventoryTestSupport.h"
+#include "inventory/CoinMaint.h"
+#include "inventory/FastAdd.h"
+#include "ui/CodePage.h"
+
+// Failures print texts as texts.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace wintest {
+
+template <class T = QWidget>
+T* child(QWidget& window, const char* name) {
+  T* w = window.findChild<T*>(QString::fromLatin1(name));
+  if (w == nullptr) ADD_FAILURE() << "no control " << name;
+  return w;
+}
+
+inline QString text(QWidget& window, const char* name) {
+  QWidget* w = child(window, name);
+  if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
+  if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+  if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
+  return {};
+}
+
+inline bool enabled(QWidget& window, const char* name) { return child(window, name)->isEnabled(); }
+inline bool shown(QWidget& window, const char* name) { return !child(window, name)->isHidden(); }
+
+inline void click(QWidget& window, const char* name) {
+  auto* b = child<QAbstractButton>(window, name);
+  EXPECT_TRUE(b->isEnabled() && !b->isHidden()) << name << " cannot be pressed";
+  QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// Types into a field as the collector does: the old text selected and
+// replaced keystroke by keystroke.
+inline void type(QWidget& window, const char* name, const QString& typed) {
+  auto* e = child<QLineEdit>(window, name);
+  e->setFocus();
+  e->selectAll();
+  if (typed.isEmpty()) QTest::keyClick(e, Qt::Key_Delete);
+  else QTest::keyClicks(e, typed);
+}
+
+// Leaves the field with Tab, so that its focus-out rules run.
+inline void leave(QWidget& window, const char* name) {
+  auto* e = child(window, name);
+  e->setFocus();
+  QTest::keyClick(e, Qt::Key_Tab);
+}
+
+inline QWidget* focused(QWidget& window) { return window.focusWidget(); }
+
+// A window shown and active, as the coin grid leaves it.
+inline void showActive(QWidget& window) {
+  window.show();
+  window.activateWindow();
+  QApplication::setActiveWindow(&window);
+}
+
+// The fixture data set started on `category`, with the entry window of one
+// coin row and grade column over it.
+struct EntryWindow {
+  invtest::Started s;
+  std::unique_ptr<inventory::CoinMaint> w;
+
+  EntryWindow(int category, int row, int column, fixtures::DataSetBuilder b = invtest::catalogue()) {
+    s.start(std::move(b), category);
+    open(row, column);
+  }
+  void open(int row, int column) {
+    w = std::make_unique<inventory::CoinMaint>(*s.ds, *s.ops, row, column);
+    showActive(*w);
+  }
+  inventory::CoinMaint& operator*() { return *w; }
+  store::DataSet& ds() { return *s.ds; }
+  std::string today() const { return s.ds->state.todayText; }
+};
+
+// A category whose template holds a grade of every family (circulated,
+// uncirculated, proof) and a coin of every coinage kind, each with one entry
+// in a grade it was struck in.
+inline fixtures::DataSetBuilder kindsCatalogue() {
+  fixtures::DataSetBuilder b;
+  b.grade(4, "G-4", "Good").grade(12, "F-12", "Fine").grade(60, "MS-60", "Uncirculated").grade(65, "PR-65", "Proof");
+  b.mintMark("  ", "None");
+  b.variety("");
+  fixtures::CategorySpec c{.desc = "Half Dollars", .type = "Franklin", .typeYears = "1948-1963"};
+  c.templ = {4, 12, 60, 65};
+  int cat = b.category(c);
+  for (int kind = 0; kind <= 4; ++kind) {
+    b.coin(cat, {.year = 1950 + kind, .exists = kind});
+    b.entry({.category = cat, .coin = kind, .qty = 1, .grade = kind == 1 ? 65 : 60, .status = 1});
+  }
+  return b;
+}
+
+}  // namespace wintest
