@@ -133,6 +133,7 @@ class CoinWindow : public QWidget {
   // Enables the description buttons by their flags and Notes when notes exist.
   void enableTextButtons();
   void disableTextButtons();
+  void standAside();
   // Back from a text, the notes list or the country list to the grid.
   void restoreGridView();
   bool notesExist() const;

@@ -306,6 +306,20 @@ void CoinWindow::disableTextButtons() {
   compbutton->setEnabled(false);
 }
 
+// While a pick list, a text or the notes list is up, the rest of the window
+// stands still: every button but the one leading back is off or hidden.
+void CoinWindow::standAside() {
+  pricelist->hide();
+  disableTextButtons();
+  notesbutton->setEnabled(false);
+  cointype->setEnabled(false);
+  setPrintPicturesShown(false);
+  pricebutton->hide();
+  mintage_box->hide();
+  mintageLabel->hide();
+  countrybox->hide();
+}
+
 bool CoinWindow::notesExist() const { return !ds_.notesIndex.empty(); }
 
 void CoinWindow::restoreGridView() {

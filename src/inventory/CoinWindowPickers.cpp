@@ -60,19 +60,9 @@ void CoinWindow::cointype_Click() {
   List1->clear();
   for (const std::string& n : names.names) List1->addItem(q(store::trimRight(n)));
 
-  gradebutton->setEnabled(false);
-  descbutton->setEnabled(false);
-  compbutton->setEnabled(false);
-  notesbutton->setEnabled(false);
+  standAside();
   exitbutton->setEnabled(false);
-  cointype->setEnabled(false);
   Grid1->hide();
-  setPrintPicturesShown(false);
-  pricelist->hide();
-  pricebutton->hide();
-  mintage_box->hide();
-  mintageLabel->hide();
-  countrybox->hide();
   ui::setPointer(ui::Pointer::Default);
 
   pickArmed = 0;
@@ -145,17 +135,9 @@ void CoinWindow::cancelPick() {
 // --- the country filter -------------------------------------------------------------------------
 
 void CoinWindow::countrybox_Click() {
-  pricelist->hide();
-  disableTextButtons();
-  notesbutton->setEnabled(false);
+  standAside();
   exitbutton->setEnabled(false);
-  cointype->setEnabled(false);
   Grid1->setEnabled(false);
-  setPrintPicturesShown(false);
-  pricebutton->hide();
-  mintage_box->hide();
-  mintageLabel->hide();
-  countrybox->hide();
 
   countrycombo->clear();
   countrycombo->addItem(QStringLiteral("All"));

@@ -140,16 +140,8 @@ void CoinWindow::showDescription(std::int16_t entryNumber, const char* status, c
 
 void CoinWindow::showText(const QString& caption, const std::string& text) {
   // Everything else stands still while a text is read.
-  pricelist->hide();
-  disableTextButtons();
-  notesbutton->setEnabled(false);
-  setPrintPicturesShown(false);
-  pricebutton->hide();
-  mintage_box->hide();
-  mintageLabel->hide();
-  countrybox->hide();
+  standAside();
   Grid1->setEnabled(false);
-  cointype->setEnabled(false);
 
   exitbutton->setText(QString::fromLatin1(kOkCaption));
   exitbutton->setEnabled(true);
@@ -164,16 +156,8 @@ void CoinWindow::showText(const QString& caption, const std::string& text) {
 
 void CoinWindow::notesbutton_Click() {
   if (!notesExist()) return;
-  pricelist->hide();
-  disableTextButtons();
-  notesbutton->setEnabled(false);
-  setPrintPicturesShown(false);
-  pricebutton->hide();
-  mintage_box->hide();
-  mintageLabel->hide();
-  countrybox->hide();
+  standAside();
   Grid1->setEnabled(false);
-  cointype->setEnabled(false);
   // From the list, EXIT must lead back to the grid, not out of the window.
   exitbutton->setText(QString::fromLatin1(kOkCaption));
   labelBeforePick_ = Label2->text();
