@@ -49,36 +49,35 @@ class Json {
         out += scalar_;
         return;
       case Kind::Object:
-        if (members_.empty()) {
-          out += "{}";
-          return;
-        }
-        out += "{\n";
-        for (std::size_t k = 0; k < members_.size(); ++k) {
-          indent(out, depth + 1);
+        writeList(out, depth, '{', '}', members_.size(), [&](std::size_t k) {
           appendString(out, members_[k].first);
           out += ": ";
           members_[k].second.write(out, depth + 1);
-          out += k + 1 < members_.size() ? ",\n" : "\n";
-        }
-        indent(out, depth);
-        out += '}';
+        });
         return;
       case Kind::Array:
-        if (items_.empty()) {
-          out += "[]";
-          return;
-        }
-        out += "[\n";
-        for (std::size_t k = 0; k < items_.size(); ++k) {
-          indent(out, depth + 1);
-          items_[k].write(out, depth + 1);
-          out += k + 1 < items_.size() ? ",\n" : "\n";
-        }
-        indent(out, depth);
-        out += ']';
+        writeList(out, depth, '[', ']', items_.size(), [&](std::size_t k) { items_[k].write(out, depth + 1); });
         return;
     }
+  }
+
+  // An object or array: empty on one line, else one indented element a line.
+  template <typename WriteElement>
+  static void writeList(std::string& out, int depth, char open, char close, std::size_t count,
+                        WriteElement writeElement) {
+    out += open;
+    if (count == 0) {
+      out += close;
+      return;
+    }
+    out += '\n';
+    for (std::size_t k = 0; k < count; ++k) {
+      indent(out, depth + 1);
+      writeElement(k);
+      out += k + 1 < count ? ",\n" : "\n";
+    }
+    indent(out, depth);
+    out += close;
   }
 
   // A JSON string literal of UTF-8 text.
