@@ -628,32 +628,14 @@ void CoinList::deletebutton_Click() {
 
 void CoinList::resbutton_Click() {
   if (!checkOtherWindows()) return;
-  const int n = coinCount();
-  const QString title = QStringLiteral("Resequence Coin");
-  QString prompt = QStringLiteral("Enter sequence number of coin to be moved:");
-  QString answer;
-  int from = 0;
-  for (;;) {
-    answer = ui::MessageBoxes::prompt(prompt, title, answer);
-    if (answer.isEmpty()) return;
-    from = static_cast<int>(store::lenientNumber(bytes(answer)));
-    if (from >= 1 && from <= n) break;
-    prompt = QStringLiteral("Invalid FROM sequence number");
-    ui::MessageBoxes::beep();
-  }
-  prompt = QStringLiteral("Enter sequence number for coin to follow.  Enter 0 if to be moved to first position:");
-  answer.clear();
-  int to = 0;
-  for (;;) {
-    answer = ui::MessageBoxes::prompt(prompt, title, answer);
-    if (answer.isEmpty()) return;
-    to = static_cast<int>(store::lenientNumber(bytes(answer)));
-    if (to < 0 || to > n) prompt = QStringLiteral("Invalid TO sequence number");
-    else if (to == from) prompt = QStringLiteral("Cannot move coin after itself");
-    else if (from == to + 1) prompt = QStringLiteral("Coin already in that position");
-    else break;
-    ui::MessageBoxes::beep();
-  }
+  const auto move = askMove(QStringLiteral("Resequence Coin"),
+                            QStringLiteral("Enter sequence number of coin to be moved:"),
+                            QStringLiteral("Enter sequence number for coin to follow.  Enter 0 if to be moved to first "
+                                           "position:"),
+                            QStringLiteral("coin"), coinCount());
+  if (!move) return;
+  const int from = move->from;
+  const int to = move->to;
   try {
     Hourglass busy;
     store::moveCoin(dataSet(), from, to);

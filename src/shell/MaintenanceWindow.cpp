@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "shell/HelpContext.h"
+#include "store/Lenient.h"
 #include "shell/MainWindow.h"
 #include "ui/CodePage.h"
 #include "ui/Keys.h"
@@ -128,6 +129,40 @@ bool MaintenanceWindow::exitIsCancel() const {
 
 bool MaintenanceWindow::ask(const std::string& question) {
   return ui::MessageBoxes::confirm(ui::fromCp1252(question));
+}
+
+std::optional<MaintenanceWindow::Move> MaintenanceWindow::askMove(const QString& title, const QString& fromPrompt,
+                                                                  const QString& toPrompt, const QString& noun,
+                                                                  int n) {
+  const auto number = [](const QString& answer) {
+    return static_cast<int>(store::lenientNumber(ui::toCp1252(answer)));
+  };
+  Move move;
+  QString prompt = fromPrompt;
+  QString answer;
+  for (;;) {
+    answer = ui::MessageBoxes::prompt(prompt, title, answer);
+    if (answer.isEmpty()) return std::nullopt;
+    move.from = number(answer);
+    if (move.from >= 1 && move.from <= n) break;
+    prompt = QStringLiteral("Invalid FROM sequence number");
+    ui::MessageBoxes::beep();
+  }
+  QString Noun = noun;
+  if (!Noun.isEmpty()) Noun[0] = Noun[0].toUpper();
+  prompt = toPrompt;
+  answer.clear();
+  for (;;) {
+    answer = ui::MessageBoxes::prompt(prompt, title, answer);
+    if (answer.isEmpty()) return std::nullopt;
+    move.to = number(answer);
+    if (move.to < 0 || move.to > n) prompt = QStringLiteral("Invalid TO sequence number");
+    else if (move.to == move.from) prompt = QStringLiteral("Cannot move %1 after itself").arg(noun);
+    else if (move.from == move.to + 1) prompt = QStringLiteral("%1 already in that position").arg(Noun);
+    else break;
+    ui::MessageBoxes::beep();
+  }
+  return move;
 }
 
 bool MaintenanceWindow::hasPendingChanges() const {

@@ -64,6 +64,7 @@
 #include <QSize>
 #include <QString>
 #include <QWidget>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,17 @@ class MaintenanceWindow : public QWidget {
   // A question in a confirm box (question icon, OK and Cancel, Cancel the
   // default); true for OK.
   static bool ask(const std::string& question);
+  // The two questions that move one of n entries of a list (RESEQUENCE):
+  // which one moves (1 to n), and which it is to follow (0 for the first
+  // place). A wrong answer is asked again with its reason and the beep; an
+  // empty answer cancels (no value). `noun` names the entries in the
+  // reasons ("coin", "category").
+  struct Move {
+    int from = 0;
+    int to = 0;
+  };
+  static std::optional<Move> askMove(const QString& title, const QString& fromPrompt, const QString& toPrompt,
+                                     const QString& noun, int n);
   // Closes the window as EXIT does: the close asks the window's question when
   // changes are pending (Form_QueryUnload); once closed, the main window
   // arranges its child windows. False when the close was refused.

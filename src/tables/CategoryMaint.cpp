@@ -394,32 +394,14 @@ void CategoryMaint::changebutton_Click() {
 void CategoryMaint::resbutton_Click() {
   if (!checkOtherWindows()) return;
   hideMessage();
-  const int n = dataSet().categoryCount();
-  const QString title = QStringLiteral("Resequence Category Type");
-  QString prompt = QStringLiteral("Enter sequence number of category to be moved:");
-  QString answer;
-  int from = 0;
-  for (;;) {
-    answer = ui::MessageBoxes::prompt(prompt, title, answer);
-    if (answer.isEmpty()) return;
-    from = static_cast<int>(store::lenientNumber(bytes(answer)));
-    if (from >= 1 && from <= n) break;
-    prompt = QStringLiteral("Invalid FROM sequence number");
-    ui::MessageBoxes::beep();
-  }
-  prompt = QStringLiteral("Enter sequence number of category to follow.  Enter 0 if to be moved to first position:");
-  answer.clear();
-  int to = 0;
-  for (;;) {
-    answer = ui::MessageBoxes::prompt(prompt, title, answer);
-    if (answer.isEmpty()) return;
-    to = static_cast<int>(store::lenientNumber(bytes(answer)));
-    if (to < 0 || to > n) prompt = QStringLiteral("Invalid TO sequence number");
-    else if (to == from) prompt = QStringLiteral("Cannot move category after itself");
-    else if (from == to + 1) prompt = QStringLiteral("Category already in that position");
-    else break;
-    ui::MessageBoxes::beep();
-  }
+  const auto move = askMove(QStringLiteral("Resequence Category Type"),
+                            QStringLiteral("Enter sequence number of category to be moved:"),
+                            QStringLiteral("Enter sequence number of category to follow.  Enter 0 if to be moved to "
+                                           "first position:"),
+                            QStringLiteral("category"), dataSet().categoryCount());
+  if (!move) return;
+  const int from = move->from;
+  const int to = move->to;
   store::resequenceCategories(dataSet().categories, from, to);
   pending() = 1;
   restoreTop_ = List1->verticalScrollBar()->value();
