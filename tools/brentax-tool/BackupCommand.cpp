@@ -12,6 +12,7 @@
 
 #include "brentax-tool/Command.h"
 #include "brentax-tool/DataLock.h"
+#include "brentax-tool/DirArgument.h"
 #include "brentax-tool/ToolServices.h"
 #include "store/Backup.h"
 #include "store/DataSet.h"
@@ -33,19 +34,7 @@ std::string flat(std::string text) {
 
 int run(const std::vector<std::string>& args) {
   std::vector<std::string> positional;
-  bool optionsEnded = false;
-  for (const auto& a : args) {
-    if (!optionsEnded && a == "--") {
-      optionsEnded = true;
-    } else if (!optionsEnded && (a == "-h" || a == "--help")) {
-      std::cout << "usage: brentax-tool " << kUsage << '\n';
-      return kExitOk;
-    } else if (!optionsEnded && a.size() > 1 && a[0] == '-') {
-      return usageError("backup: unknown option \"" + a + "\"");
-    } else {
-      positional.push_back(a);
-    }
-  }
+  if (auto end = parsePositionalArguments(args, "backup", kUsage, positional)) return *end;
   if (positional.size() != 2) return usageError("backup: give the data directory and the target folder");
   const std::filesystem::path dir = positional[0];
   const std::filesystem::path target = positional[1];

@@ -11,6 +11,7 @@
 
 #include "brentax-tool/Command.h"
 #include "brentax-tool/DataLock.h"
+#include "brentax-tool/DirArgument.h"
 #include "brentax-tool/ToolServices.h"
 #include "import/CatalogueImport.h"
 #include "store/DataSet.h"
@@ -24,19 +25,7 @@ void printBox(ToolServices& services, const imports::Box& box) { services.messag
 
 int runImport(const std::vector<std::string>& args) {
   std::vector<std::string> positional;
-  bool optionsEnded = false;
-  for (const auto& a : args) {
-    if (!optionsEnded && a == "--") {
-      optionsEnded = true;
-    } else if (!optionsEnded && (a == "-h" || a == "--help")) {
-      std::cout << "usage: brentax-tool " << kUsage << '\n';
-      return kExitOk;
-    } else if (!optionsEnded && a.size() > 1 && a[0] == '-') {
-      return usageError("import: unknown option \"" + a + "\"");
-    } else {
-      positional.push_back(a);
-    }
-  }
+  if (auto end = parsePositionalArguments(args, "import", kUsage, positional)) return *end;
   if (positional.empty()) return usageError("import: no import file named");
   if (positional.size() > 2) return usageError("import: too many arguments");
   std::error_code ec;
