@@ -52,13 +52,7 @@ void compressDescriptionFile(DataSet& ds) {
     throw CompressionError(e, 2, false);
   }
   // The index in memory names positions of the new file from the commit on.
-  try {
-    compression::commitChange(ds, change, 3);
-  } catch (const CompressionError& e) {
-    if (e.committed()) ds.descriptionIndex = positions;
-    throw;
-  }
-  ds.descriptionIndex = std::move(positions);
+  compression::commitChange(ds, change, 3, [&] { ds.descriptionIndex = std::move(positions); });
 }
 
 void compressCoinFile(DataSet& ds) {
@@ -130,13 +124,7 @@ void compressCoinFile(DataSet& ds) {
     ds.LoadCategoryTable();
     ds.LoadCoinList();
   };
-  try {
-    compression::commitChange(ds, change, 3);
-  } catch (const CompressionError& e) {
-    if (e.committed()) follow();
-    throw;
-  }
-  follow();
+  compression::commitChange(ds, change, 3, follow);
 }
 
 }  // namespace store

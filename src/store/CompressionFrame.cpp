@@ -204,6 +204,16 @@ void commitChange(DataSet& ds, FileSetChange& change, int step) {
   }
 }
 
+void commitChange(DataSet& ds, FileSetChange& change, int step, const std::function<void()>& follow) {
+  try {
+    commitChange(ds, change, step);
+  } catch (const CompressionError& e) {
+    if (e.committed()) follow();
+    throw;
+  }
+  follow();
+}
+
 StoreError damaged(const char* file, const std::string& what) { return StoreError::damaged(file, what); }
 
 std::string countedTextAt(const Bytes& image, std::int64_t position, const char* file, const std::string& what) {

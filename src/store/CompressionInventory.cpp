@@ -141,16 +141,12 @@ bool compressInventoryFile(DataSet& ds) {
   FileSetChange change(ds.dir());
   atStep(1, [&] { change.replace(files::kInventory, std::span<const std::uint8_t>(inventory)); });
   atStep(2, [&] { change.replace(files::kComment, std::span<const std::uint8_t>(comments)); });
-  try {
-    compression::commitChange(ds, change, 3);
-  } catch (const CompressionError& e) {
-    if (e.committed()) ds.ReopenInventory();
-    throw;
-  }
   // Record numbers changed everywhere: the open rebuilds the statistics,
   // chain heads, status lists and comment index, and the current category's
   // entries, from the new files.
-  return ds.ReopenInventory() == 0;
+  bool reopened = false;
+  compression::commitChange(ds, change, 3, [&] { reopened = ds.ReopenInventory() == 0; });
+  return reopened;
 }
 
 }  // namespace store

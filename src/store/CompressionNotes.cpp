@@ -45,13 +45,7 @@ void compressNotesFile(DataSet& ds) {
     ds.notesIndex = notes;
     ds.notesIndexEnd = static_cast<std::int64_t>(index.size()) + 1;
   };
-  try {
-    compression::commitChange(ds, change, 3);
-  } catch (const CompressionError& e) {
-    if (e.committed()) follow();
-    throw;
-  }
-  follow();
+  compression::commitChange(ds, change, 3, follow);
 }
 
 }  // namespace store

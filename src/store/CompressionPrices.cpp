@@ -128,13 +128,7 @@ void compressPriceFile(DataSet& ds) {
     ds.LoadCoinList();
     ds.LoadCategoryInventory();
   };
-  try {
-    compression::commitChange(ds, change, 3);
-  } catch (const CompressionError& e) {
-    if (e.committed()) follow();
-    throw;
-  }
-  follow();
+  compression::commitChange(ds, change, 3, follow);
 }
 
 }  // namespace store

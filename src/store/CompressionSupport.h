@@ -3,6 +3,7 @@
 // the files on disk, the commit of a compression's change, and the error that
 // tells the frame how far a compression got.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,10 @@ std::vector<CategoryEntry> categoriesOnDisk(const DataSet& ds);
 // set is thrown. A failure before it throws a CompressionError for `step`
 // with the old files in place.
 void commitChange(DataSet& ds, FileSetChange& change, int step);
+// The same, and once the change has reached the files (whether or not the
+// rest of the commit failed) `follow` brings the tables in memory to the new
+// files before the error, if any, goes on.
+void commitChange(DataSet& ds, FileSetChange& change, int step, const std::function<void()>& follow);
 
 // A damaged-file error of a compression: it stops before anything is written.
 StoreError damaged(const char* file, const std::string& what);
