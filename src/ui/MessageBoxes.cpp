@@ -1,7 +1,10 @@
 #include "ui/MessageBoxes.h"
 
 #include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -14,6 +17,9 @@ namespace {
 QString gTitle = QStringLiteral("BRENTAX");
 QPointer<QWidget> gOwner;
 MessageBoxDouble* gDouble = nullptr;
+// Room in a title bar beside the title: the window's icon, its three
+// buttons and the margins, at the size window managers draw them.
+constexpr int kTitleBarRoom = 140;
 
 QWidget* owner() {
   if (gOwner) return gOwner;
@@ -107,10 +113,19 @@ bool MessageBoxes::showTitled(MessageStyle style, const QString& title, const QS
 std::unique_ptr<QInputDialog> MessageBoxes::makePromptDialog(const QString& prompt, const QString& title,
                                                              const QString& defaultText) {
   auto dialog = std::make_unique<QInputDialog>(owner());
-  dialog->setWindowTitle(title.isEmpty() ? gTitle : title);
+  const QString shownTitle = title.isEmpty() ? gTitle : title;
+  dialog->setWindowTitle(shownTitle);
+  // Wide enough for its whole title beside the frame's buttons: a window
+  // manager cuts a title that does not fit ("Resequ… ory Type").
+  QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+  bold.setBold(true);  // as most window managers draw a title
+  const QFontMetrics titleFont(bold);
   dialog->setInputMode(QInputDialog::TextInput);
   dialog->setLabelText(withLineBreaks(prompt));
   dialog->setTextValue(defaultText);
+  // The dialog takes its width from its layout, so the text box carries it.
+  if (auto* box = dialog->findChild<QLineEdit*>())
+    box->setMinimumWidth(titleFont.horizontalAdvance(shownTitle) + kTitleBarRoom);
   return dialog;
 }
 

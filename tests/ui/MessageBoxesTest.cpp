@@ -4,6 +4,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -102,6 +103,12 @@ TEST(MessageBoxes, BuildsThePromptDialog) {
   EXPECT_EQ(dialog->labelText(), "Enter Mintage\n\n1909");
   EXPECT_EQ(dialog->textValue(), "100");
   EXPECT_EQ(dialog->inputMode(), QInputDialog::TextInput);
+
+  // A long title is not cut by the frame: the box is wider than the title.
+  auto titled = MessageBoxes::makePromptDialog("Year:",
+                                               "Resequence Category Type", "");
+  titled->adjustSize();
+  EXPECT_GT(titled->width(), QFontMetrics(titled->font()).horizontalAdvance("Resequence Category Type") + 100);
 }
 
 Qt::CursorShape overrideShape() {
