@@ -16,6 +16,7 @@
 #include "store/GradeTable.h"
 #include "store/Lenient.h"
 #include "tables/GradeTemplates.h"
+#include "tables/ReadTablesAgain.h"
 #include "ui/CodePage.h"
 #include "ui/Convert.h"
 #include "ui/MessageBoxes.h"
@@ -412,16 +413,6 @@ void GradeMaint::runTemplateSave() {
   setStatusLine(statusLine());
 }
 
-void GradeMaint::readTablesAgain() {
-  try {
-    dataSet().LoadSmallTables();
-    dataSet().LoadGradeTemplate();
-  } catch (const store::StoreError& e) {
-    ui::MessageBoxes::stop(QStringLiteral("An error was encountered trying to read the tables file:\r\r\rError was ") +
-                           q(e.text()));
-  }
-}
-
 void GradeMaint::exitbutton_Click() {
   if (exitIsCancel()) {
     addbutton->setEnabled(true);
@@ -429,7 +420,7 @@ void GradeMaint::exitbutton_Click() {
     savebutton->setEnabled(false);
     // A new grade lives only in this window; a changed description or order
     // is in the table, which the file puts right.
-    if (pending() == 1) readTablesAgain();
+    if (pending() == 1) readTablesAgain(dataSet(), true);
     newGrade_.reset();
     pending() = 0;
     fillLists();
@@ -440,7 +431,7 @@ void GradeMaint::exitbutton_Click() {
 }
 
 void GradeMaint::discardChanges() {
-  if (pending() == 1) readTablesAgain();
+  if (pending() == 1) readTablesAgain(dataSet(), true);
   newGrade_.reset();
 }
 

@@ -50,7 +50,6 @@ class GradeMaint : public shell::MaintenanceWindow {
   // refusal is shown in Label6 with the beep, and the answer is offered
   // again); empty for Cancel or an empty answer.
   QString askUntil(const QString& prompt, const std::function<QString(const QString&)>& refusal);
-  void readTablesAgain();
   void runTemplateSave();
 
   std::optional<store::Grade> newGrade_;  // at index G while a grade is being added

@@ -8,6 +8,7 @@
 #include "shell/HelpContext.h"
 #include "store/DataSet.h"
 #include "store/Error.h"
+#include "tables/ReadTablesAgain.h"
 #include "tables/TableText.h"
 #include "ui/Convert.h"
 #include "ui/MessageBoxes.h"
@@ -217,21 +218,12 @@ void MintMarks::savebutton_Click() {
   addbutton->setFocus();
 }
 
-void MintMarks::readTablesAgain() {
-  try {
-    dataSet().LoadSmallTables();
-  } catch (const store::StoreError& e) {
-    ui::MessageBoxes::stop(QStringLiteral("An error was encountered trying to read the tables file:\r\r\rError was ") +
-                           q(e.text()));
-  }
-}
-
 void MintMarks::exitbutton_Click() {
   if (exitIsCancel()) {
     addbutton->setEnabled(true);
     showExitCaption();
     savebutton->setEnabled(false);
-    if (pending() == 1) readTablesAgain();
+    if (pending() == 1) readTablesAgain(dataSet());
     newMark_.reset();
     pending() = 0;
     fillLists();
@@ -241,7 +233,7 @@ void MintMarks::exitbutton_Click() {
 }
 
 void MintMarks::discardChanges() {
-  if (pending() == 1) readTablesAgain();
+  if (pending() == 1) readTablesAgain(dataSet());
   newMark_.reset();
 }
 

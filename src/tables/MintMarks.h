@@ -41,7 +41,6 @@ class MintMarks : public shell::MaintenanceWindow {
   // Asks `prompt` until the answer is acceptable (`refusal` gives the reason
   // to ask again, or an empty text); empty on Cancel or an empty answer.
   QString askUntil(const QString& prompt, QString answer, const std::function<QString(const QString&)>& refusal);
-  void readTablesAgain();
 
   std::optional<store::MintMark> newMark_;  // at index M while adding
 

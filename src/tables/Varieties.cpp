@@ -8,6 +8,7 @@
 #include "shell/HelpContext.h"
 #include "store/DataSet.h"
 #include "store/Error.h"
+#include "tables/ReadTablesAgain.h"
 #include "tables/TableText.h"
 #include "ui/Accessibility.h"
 #include "ui/Convert.h"
@@ -257,7 +258,7 @@ void Varieties::changebutton_Click() {
     ds.LoadSmallTables();
   } catch (const store::StoreError& e) {
     restoreText_.reset();
-    readTablesAgain();
+    readTablesAgain(dataSet());
     fillList();
     ui::MessageBoxes::stop(QStringLiteral("An error was encountered trying to save the tables file:\r\r\rError was ") +
                            q(e.text()));
@@ -272,22 +273,13 @@ void Varieties::changebutton_Click() {
   addbutton->setFocus();
 }
 
-void Varieties::readTablesAgain() {
-  try {
-    dataSet().LoadSmallTables();
-  } catch (const store::StoreError& e) {
-    ui::MessageBoxes::stop(QStringLiteral("An error was encountered trying to read the tables file:\r\r\rError was ") +
-                           q(e.text()));
-  }
-}
-
 void Varieties::exitbutton_Click() {
   if (exitIsCancel()) {
     addbutton->setEnabled(true);
     changebutton->setEnabled(true);
     showExitCaption();
     savebutton->setEnabled(false);
-    if (pending() == 1) readTablesAgain();
+    if (pending() == 1) readTablesAgain(dataSet());
     newVariety_.reset();
     pending() = 0;
     fillList();
@@ -297,7 +289,7 @@ void Varieties::exitbutton_Click() {
 }
 
 void Varieties::discardChanges() {
-  if (pending() == 1) readTablesAgain();
+  if (pending() == 1) readTablesAgain(dataSet());
   newVariety_.reset();
 }
 

@@ -49,7 +49,6 @@ class Varieties : public shell::MaintenanceWindow {
   // Asks until the answer is a variety that may be stored; empty on Cancel.
   QString askVariety(const QString& prompt, const QString& defaultText);
   int tableIndexOf(const std::string& text) const;
-  void readTablesAgain();
 
   std::optional<std::string> newVariety_;  // at index V while adding
   int restoreRow_ = -1;
