@@ -39,6 +39,7 @@
 
 #include "fixtures/DataSetBuilder.h"
 #include "fixtures/TempDir.h"
+#include "fixtures/WindowControls.h"
 #include "import/Backup.h"
 #include "import/CImport.h"
 #include "inventory/CoinList.h"
@@ -66,8 +67,6 @@
 #include "ui/MessageBoxes.h"
 #include "ui/Modal.h"
 #include "ui/Zoom.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

@@ -17,14 +17,12 @@
 
 #include "fixtures/DataSetBuilder.h"
 #include "fixtures/TempDir.h"
+#include "fixtures/WindowControls.h"
 #include "import/Backup.h"
 #include "shell/Guards.h"
 #include "store/DataSet.h"
 #include "store/UserOptions.h"
 #include "ui/MessageBoxes.h"
-
-// Failures print texts as texts.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include "ImportTestSupport.h"
+#include "fixtures/WindowControls.h"
 #include "import/CImport.h"
 #include "shell/MainWindow.h"
 #include "ui/FileLists.h"
@@ -26,15 +27,11 @@ using importtest::catLine;
 using importtest::Fixture;
 using importtest::recordFile;
 
-template <class T = QWidget>
-T* child(QWidget& w, const char* name) {
-  T* c = w.findChild<T*>(QString::fromLatin1(name));
-  if (c == nullptr) ADD_FAILURE() << "no control " << name;
-  return c;
-}
+using fixtures::child;
+using fixtures::enabled;
+using fixtures::shown;
+
 QString msg2(QWidget& w) { return child<QTextEdit>(w, "msg2")->toPlainText(); }
-bool shown(QWidget& w, const char* name) { return !child(w, name)->isHidden(); }
-bool enabled(QWidget& w, const char* name) { return child(w, name)->isEnabled(); }
 void click(QWidget& w, const char* name) {
   auto* b = child<QPushButton>(w, name);
   ASSERT_TRUE(b->isEnabled() && !b->isHidden()) << name << " cannot be pressed";

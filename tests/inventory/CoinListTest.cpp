@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "InventoryTestSupport.h"
+#include "fixtures/WindowControls.h"
 #include "inventory/CoinList.h"
 #include "shell/MainWindow.h"
 #include "store/Check.h"
@@ -22,8 +23,6 @@
 #include "tables/Varieties.h"
 #include "ui/Grid.h"
 #include "ui/MessageBoxes.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

@@ -14,31 +14,19 @@
 #include <string>
 
 #include "InventoryTestSupport.h"
+#include "fixtures/WindowControls.h"
 #include "inventory/CoinMaint.h"
 #include "inventory/FastAdd.h"
 #include "ui/CodePage.h"
 
-// Failures print texts as texts.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace wintest {
 
-template <class T = QWidget>
-T* child(QWidget& window, const char* name) {
-  T* w = window.findChild<T*>(QString::fromLatin1(name));
-  if (w == nullptr) ADD_FAILURE() << "no control " << name;
-  return w;
-}
-
-inline QString text(QWidget& window, const char* name) {
-  QWidget* w = child(window, name);
-  if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
-  if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
-  if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
-  return {};
-}
-
-inline bool enabled(QWidget& window, const char* name) { return child(window, name)->isEnabled(); }
+using fixtures::child;
+using fixtures::text;
+using fixtures::shown;
+using fixtures::enabled;
+using fixtures::click;
+using fixtures::showActive;
 
 // What a screen reader is told of a control.
 inline QString spokenName(QWidget& window, const char* name) {
@@ -46,13 +34,6 @@ inline QString spokenName(QWidget& window, const char* name) {
 }
 inline QString spokenRole(QWidget& window, const char* name) {
   return QAccessible::queryAccessibleInterface(child(window, name))->text(QAccessible::Description);
-}
-inline bool shown(QWidget& window, const char* name) { return !child(window, name)->isHidden(); }
-
-inline void click(QWidget& window, const char* name) {
-  auto* b = child<QAbstractButton>(window, name);
-  EXPECT_TRUE(b->isEnabled() && !b->isHidden()) << name << " cannot be pressed";
-  QTest::mouseClick(b, Qt::LeftButton);
 }
 
 // Types into a field as the collector does: the old text selected and
@@ -98,13 +79,6 @@ inline void pressKey(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifie
                                            << target->objectName().toStdString() << "\", not on a control of "
                                            << window.objectName().toStdString();
   QTest::keyClick(target, key, modifiers);
-}
-
-// A window shown and active, as the coin grid leaves it.
-inline void showActive(QWidget& window) {
-  window.show();
-  window.activateWindow();
-  QApplication::setActiveWindow(&window);
 }
 
 // The fixture data set started on `category`, with the entry window of one

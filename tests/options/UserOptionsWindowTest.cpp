@@ -18,22 +18,15 @@
 #include "fixtures/ByteWriter.h"
 #include "fixtures/DataSetBuilder.h"
 #include "fixtures/TempDir.h"
+#include "fixtures/WindowControls.h"
 #include "options/UserOptionsWindow.h"
 #include "store/DataSet.h"
 #include "ui/MessageBoxes.h"
 #include "ui/TextPrinter.h"
 
-// Failures print texts as texts.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 
-template <class T = QWidget>
-T* child(QWidget& window, const char* name) {
-  T* w = window.findChild<T*>(QString::fromLatin1(name));
-  if (w == nullptr) ADD_FAILURE() << "no control " << name;
-  return w;
-}
+using fixtures::child;
 
 // Four category types: Wheat (United States), Maple (Canada, skipped),
 // Loonies (Canada), Buffalo (United States); a third country without types.

@@ -14,11 +14,10 @@
 #include <iterator>
 
 #include "fixtures/TempDir.h"
+#include "fixtures/WindowControls.h"
 #include "reports/QuickForm.h"
 #include "shell/ShellTest.h"
 #include "ui/MessageBoxes.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

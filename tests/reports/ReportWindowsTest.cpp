@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "ReportTestSupport.h"
+#include "fixtures/WindowControls.h"
 #include "reports/AllCategories.h"
 #include "reports/ReportView.h"
 #include "reports/ReportsWindow.h"
@@ -24,12 +25,7 @@ using namespace reporttest;
 
 namespace {
 
-template <class T = QWidget>
-T* child(QWidget& window, const char* name) {
-  T* w = window.findChild<T*>(QString::fromLatin1(name));
-  if (w == nullptr) ADD_FAILURE() << "no control " << name;
-  return w;
-}
+using fixtures::child;
 
 QString labelText(QWidget& window, const char* name) { return child<QLabel>(window, name)->text(); }
 

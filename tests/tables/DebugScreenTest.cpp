@@ -8,12 +8,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "fixtures/WindowControls.h"
 #include "shell/ShellTest.h"
 #include "tables/DebugScreen.h"
 #include "tools/ToolFixtures.h"
 #include "ui/Grid.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

@@ -18,6 +18,7 @@
 
 #include "fixtures/DataSetBuilder.h"
 #include "fixtures/TempDir.h"
+#include "fixtures/WindowControls.h"
 #include "store/Check.h"
 #include "store/DataSet.h"
 #include "store/Files.h"
@@ -25,9 +26,17 @@
 #include "ui/MessageBoxes.h"
 #include "ui/Pointer.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace pricetest {
+
+using fixtures::child;
+using fixtures::text;
+using fixtures::shown;
+using fixtures::enabled;
+using fixtures::click;
+using fixtures::showActive;
+using fixtures::boxTexts;
+
+inline QStringList items(QWidget& window, const char* name) { return fixtures::listRows(window, name); }
 
 struct Started {
   fixtures::TempDir dir;
@@ -63,50 +72,5 @@ struct Started {
     return built.categories[static_cast<std::size_t>(category)].coins[static_cast<std::size_t>(index)];
   }
 };
-
-template <class T = QWidget>
-T* child(QWidget& window, const char* name) {
-  T* w = window.findChild<T*>(QString::fromLatin1(name));
-  if (w == nullptr) ADD_FAILURE() << "no control " << name;
-  return w;
-}
-
-inline QString text(QWidget& window, const char* name) {
-  QWidget* w = child(window, name);
-  if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
-  if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
-  if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
-  return {};
-}
-
-inline bool shown(QWidget& window, const char* name) { return !child(window, name)->isHidden(); }
-inline bool enabled(QWidget& window, const char* name) { return child(window, name)->isEnabled(); }
-
-inline void click(QWidget& window, const char* name) {
-  auto* b = child<QAbstractButton>(window, name);
-  EXPECT_TRUE(b->isEnabled() && !b->isHidden()) << name << " cannot be pressed";
-  QTest::mouseClick(b, Qt::LeftButton);
-}
-
-inline QStringList items(QWidget& window, const char* name) {
-  QStringList out;
-  auto* l = child<QListWidget>(window, name);
-  for (int i = 0; i < l->count(); ++i) out << l->item(i)->text();
-  return out;
-}
-
-// A window shown and active, as the main window leaves a child it opens.
-inline void showActive(QWidget& window) {
-  window.show();
-  window.activateWindow();
-  QApplication::setActiveWindow(&window);
-}
-
-// The texts of the boxes a double recorded.
-inline QStringList boxTexts(const ui::MessageBoxDouble& d) {
-  QStringList out;
-  for (const auto& b : d.boxes) out << b.text;
-  return out;
-}
 
 }  // namespace pricetest
