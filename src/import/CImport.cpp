@@ -23,6 +23,7 @@
 #include "shell/MainWindow.h"
 #include "store/DataSet.h"
 #include "ui/Accessibility.h"
+#include "ui/Buttons.h"
 #include "ui/CodePage.h"
 #include "ui/Convert.h"
 #include "ui/FileLists.h"
@@ -73,12 +74,6 @@ CImport::CImport(store::DataSet& ds, const QString& startDir, QWidget* parent)
 CImport::~CImport() = default;
 
 void CImport::buildControls() {
-  auto button = [this](const char* name, const char* caption) {
-    auto* b = new QPushButton(QString::fromLatin1(caption), this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-  };
   auto label = [this](const char* caption, QWidget* buddy) {
     auto* l = new QLabel(QString::fromLatin1(caption), this);
     l->setBuddy(buddy);
@@ -101,13 +96,13 @@ void CImport::buildControls() {
   import_from->setObjectName(QStringLiteral("import_from"));
   import_from->setReadOnly(true);
 
-  close1 = button("close1", "&Reselect Import File");
-  import_cats = button("import_cats", "Import Ca&tegories");
-  import = button("import", "Import C&oins");
-  import_mintage = button("import_mintage", "Import &Mintages");
-  Cancel_update = button("Cancel_update", "E&XIT");
-  Continue = button("Continue", "&Continue");
-  non_stop = button("non_stop", "&Non-Stop");
+  close1 = ui::namedButton(this, "close1", "&Reselect Import File");
+  import_cats = ui::namedButton(this, "import_cats", "Import Ca&tegories");
+  import = ui::namedButton(this, "import", "Import C&oins");
+  import_mintage = ui::namedButton(this, "import_mintage", "Import &Mintages");
+  Cancel_update = ui::namedButton(this, "Cancel_update", "E&XIT");
+  Continue = ui::namedButton(this, "Continue", "&Continue");
+  non_stop = ui::namedButton(this, "non_stop", "&Non-Stop");
 
   // The buttons that come and go keep their room, so that nothing moves
   // under the pointer when they appear.

@@ -20,6 +20,7 @@
 #include "store/Lenient.h"
 #include "tables/Varieties.h"
 #include "ui/Accessibility.h"
+#include "ui/Buttons.h"
 #include "ui/Convert.h"
 #include "ui/Grid.h"
 #include "ui/Keys.h"
@@ -132,17 +133,11 @@ void CoinList::buildControls() {
     }
   });
 
-  auto button = [this](const char* name, const char* caption) {
-    auto* b = new QPushButton(QString::fromLatin1(caption), this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-  };
-  addbutton = button("addbutton", "&ADD");
-  deletebutton = button("deletebutton", "&DELETE");
-  resbutton = button("resbutton", "&RESEQUENCE");
-  savebutton = button("savebutton", "&SAVE");
-  exitbutton = button("exitbutton", kExitCaption);
+  addbutton = ui::namedButton(this, "addbutton", "&ADD");
+  deletebutton = ui::namedButton(this, "deletebutton", "&DELETE");
+  resbutton = ui::namedButton(this, "resbutton", "&RESEQUENCE");
+  savebutton = ui::namedButton(this, "savebutton", "&SAVE");
+  exitbutton = ui::namedButton(this, "exitbutton", kExitCaption);
   savebutton->hide();
   ui::onPress(addbutton, this, &CoinList::addbutton_Click);
   ui::onPress(deletebutton, this, &CoinList::deletebutton_Click);

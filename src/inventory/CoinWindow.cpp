@@ -31,6 +31,7 @@
 #include "shell/MainWindow.h"
 #include "store/DataSet.h"
 #include "ui/Accessibility.h"
+#include "ui/Buttons.h"
 #include "ui/Convert.h"
 #include "ui/Grid.h"
 #include "ui/Keys.h"
@@ -197,17 +198,11 @@ void CoinWindow::buildControls() {
   Label3 = new QLabel(QStringLiteral("An * indicates orders or wants for a coin"), this);
   Label3->setObjectName(QStringLiteral("Label3"));
 
-  auto button = [this](const char* name, const char* caption) {
-    auto* b = new QPushButton(QString::fromLatin1(caption), this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-  };
-  gradebutton = button("gradebutton", "&Grading");
-  descbutton = button("descbutton", "&History");
-  compbutton = button("compbutton", "&Type Notes");
-  notesbutton = button("notesbutton", "&Notes");
-  exitbutton = button("exitbutton", kExitCaption);
+  gradebutton = ui::namedButton(this, "gradebutton", "&Grading");
+  descbutton = ui::namedButton(this, "descbutton", "&History");
+  compbutton = ui::namedButton(this, "compbutton", "&Type Notes");
+  notesbutton = ui::namedButton(this, "notesbutton", "&Notes");
+  exitbutton = ui::namedButton(this, "exitbutton", kExitCaption);
   gradebutton->setToolTip(QStringLiteral("Grading text of this coin type"));
   descbutton->setToolTip(QStringLiteral("Historical text of this coin type"));
   compbutton->setToolTip(QStringLiteral("Identification notes of this coin type"));

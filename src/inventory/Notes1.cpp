@@ -13,6 +13,7 @@
 #include "store/NotesEdit.h"
 #include "tables/TableText.h"
 #include "ui/Accessibility.h"
+#include "ui/Buttons.h"
 #include "ui/CodePage.h"
 #include "ui/Convert.h"
 #include "ui/MessageBoxes.h"
@@ -26,12 +27,7 @@ constexpr int kMostTextBytes = 32767;
 
 void place(QWidget* w, int left, int top, int width, int height) { ui::setGeometryTwips(w, left, top, width, height); }
 
-QPushButton* button(QWidget* parent, const char* name, const char* caption) {
-  auto* b = new QPushButton(QString::fromLatin1(caption), parent);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setAutoDefault(false);
-  return b;
-}
+using ui::namedButton;
 
 }  // namespace
 
@@ -82,12 +78,12 @@ void Notes1::buildControls() {
     if (!filling_) Text1_Change();
   });
 
-  addbutton = button(this, "addbutton", "&ADD");
-  changebutton = button(this, "changebutton", "C&HANGE");
-  chgkeybutton = button(this, "chgkeybutton", "CHANGE DESC &KEY");
-  savebutton = button(this, "savebutton", "&SAVE");
-  deletebutton = button(this, "deletebutton", "&DELETE");
-  exitbutton = button(this, "exitbutton", kExitCaption);
+  addbutton = namedButton(this, "addbutton", "&ADD");
+  changebutton = namedButton(this, "changebutton", "C&HANGE");
+  chgkeybutton = namedButton(this, "chgkeybutton", "CHANGE DESC &KEY");
+  savebutton = namedButton(this, "savebutton", "&SAVE");
+  deletebutton = namedButton(this, "deletebutton", "&DELETE");
+  exitbutton = namedButton(this, "exitbutton", kExitCaption);
   changebutton->setEnabled(false);
   chgkeybutton->setEnabled(false);
   deletebutton->setEnabled(false);

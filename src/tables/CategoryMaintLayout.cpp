@@ -15,6 +15,7 @@
 #include "tables/CategoryMaint.h"
 #include "tables/CategoryMaintParts.h"
 #include "ui/Accessibility.h"
+#include "ui/Buttons.h"
 #include "ui/Convert.h"
 #include "ui/Modal.h"
 
@@ -166,18 +167,12 @@ void CategoryMaint::buildControls() {
     seq[k] = b;
   }
 
-  auto button = [this](const char* name, const char* caption) {
-    auto* b = new QPushButton(QString::fromLatin1(caption), this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-  };
-  newbutton = button("newbutton", "&NEW");
-  addbutton = button("addbutton", "&ADD");
-  changebutton = button("changebutton", "CHAN&GE");
-  resbutton = button("resbutton", "&RESEQUENCE");
-  savefilebutton = button("savefilebutton", "&SAVE FILE");
-  exitbutton = button("exitbutton", kExitCaption);
+  newbutton = ui::namedButton(this, "newbutton", "&NEW");
+  addbutton = ui::namedButton(this, "addbutton", "&ADD");
+  changebutton = ui::namedButton(this, "changebutton", "CHAN&GE");
+  resbutton = ui::namedButton(this, "resbutton", "&RESEQUENCE");
+  savefilebutton = ui::namedButton(this, "savefilebutton", "&SAVE FILE");
+  exitbutton = ui::namedButton(this, "exitbutton", kExitCaption);
   savefilebutton->hide();
   ui::onPress(newbutton, this, &CategoryMaint::newbutton_Click);
   ui::onPress(addbutton, this, &CategoryMaint::addbutton_Click);
@@ -204,8 +199,8 @@ void CategoryMaint::buildControls() {
   setColours(cattextbox, QColor(0, 0, 0xFF), Qt::white);
   cattextbox->hide();
   connect(cattextbox, &QPlainTextEdit::textChanged, this, &CategoryMaint::cattextbox_Change);
-  changedescbutton = button("changedescbutton", "CHANGE");
-  canceldescbutton = button("canceldescbutton", "CANCEL");
+  changedescbutton = ui::namedButton(this, "changedescbutton", "CHANGE");
+  canceldescbutton = ui::namedButton(this, "canceldescbutton", "CANCEL");
   changedescbutton->hide();
   canceldescbutton->hide();
   ui::onPress(changedescbutton, this, &CategoryMaint::changedescbutton_Click);

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "ui/Buttons.h"
 #include "ui/Convert.h"
 
 namespace tables::form {
@@ -25,11 +26,7 @@ inline QLabel* label(QWidget* parent, const char* name, const QString& text) {
 }
 
 inline QPushButton* button(QWidget* parent, const char* name, const char* caption) {
-  auto* b = new QPushButton(QString::fromLatin1(caption), parent);
-  b->setObjectName(QString::fromLatin1(name));
-  // Enter in a field must not press a button the collector did not choose.
-  b->setAutoDefault(false);
-  return b;
+  return ui::namedButton(parent, name, caption);
 }
 
 // Background and text colours, kept when the control is disabled (a list

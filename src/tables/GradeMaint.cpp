@@ -17,6 +17,7 @@
 #include "store/Lenient.h"
 #include "tables/GradeTemplates.h"
 #include "tables/ReadTablesAgain.h"
+#include "ui/Buttons.h"
 #include "ui/CodePage.h"
 #include "ui/Convert.h"
 #include "ui/MessageBoxes.h"
@@ -110,16 +111,10 @@ GradeMaint::GradeMaint(store::DataSet& ds, QWidget* parent)
   connect(List2, &QListWidget::itemClicked, this, [this] { List2_Click(); });
   List2->installEventFilter(this);
 
-  auto button = [this](const char* name, const char* caption) {
-    auto* b = new QPushButton(QString::fromLatin1(caption), this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-  };
-  addbutton = button("addbutton", "&ADD");
-  savebutton = button("savebutton", "&SAVE");
-  reseqbutton = button("reseqbutton", "&RESEQUENCE");
-  exitbutton = button("exitbutton", kExitCaption);
+  addbutton = ui::namedButton(this, "addbutton", "&ADD");
+  savebutton = ui::namedButton(this, "savebutton", "&SAVE");
+  reseqbutton = ui::namedButton(this, "reseqbutton", "&RESEQUENCE");
+  exitbutton = ui::namedButton(this, "exitbutton", kExitCaption);
   savebutton->setEnabled(false);
   ui::onPress(addbutton, this, &GradeMaint::addbutton_Click);
   ui::onPress(savebutton, this, &GradeMaint::savebutton_Click);

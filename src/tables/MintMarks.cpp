@@ -10,6 +10,7 @@
 #include "store/Error.h"
 #include "tables/ReadTablesAgain.h"
 #include "tables/TableText.h"
+#include "ui/Buttons.h"
 #include "ui/Convert.h"
 #include "ui/MessageBoxes.h"
 #include "ui/Modal.h"
@@ -83,16 +84,10 @@ MintMarks::MintMarks(store::DataSet& ds, QWidget* parent)
   connect(List1->verticalScrollBar(), &QScrollBar::valueChanged, List2->verticalScrollBar(), &QScrollBar::setValue);
   connect(List2->verticalScrollBar(), &QScrollBar::valueChanged, List1->verticalScrollBar(), &QScrollBar::setValue);
 
-  auto button = [this](const char* name, const char* caption) {
-    auto* b = new QPushButton(QString::fromLatin1(caption), this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-  };
-  addbutton = button("addbutton", "&ADD");
-  chgbutton = button("chgbutton", "CHAN&GE");
-  savebutton = button("savebutton", "&SAVE");
-  exitbutton = button("exitbutton", kExitCaption);
+  addbutton = ui::namedButton(this, "addbutton", "&ADD");
+  chgbutton = ui::namedButton(this, "chgbutton", "CHAN&GE");
+  savebutton = ui::namedButton(this, "savebutton", "&SAVE");
+  exitbutton = ui::namedButton(this, "exitbutton", kExitCaption);
   chgbutton->setEnabled(false);
   savebutton->setEnabled(false);
   ui::onPress(addbutton, this, &MintMarks::addbutton_Click);

@@ -11,6 +11,7 @@
 #include "tables/ReadTablesAgain.h"
 #include "tables/TableText.h"
 #include "ui/Accessibility.h"
+#include "ui/Buttons.h"
 #include "ui/Convert.h"
 #include "ui/MessageBoxes.h"
 #include "ui/Modal.h"
@@ -79,16 +80,10 @@ Varieties::Varieties(store::DataSet& ds, QWidget* parent)
   current->setBuddy(List1);
   QLabel* click = label(this, "Label6", "Click on variety to view entire descripton");
 
-  auto button = [this](const char* name, const char* caption) {
-    auto* b = new QPushButton(QString::fromLatin1(caption), this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-  };
-  addbutton = button("addbutton", "&ADD");
-  savebutton = button("savebutton", "&SAVE");
-  changebutton = button("changebutton", "CHAN&GE");
-  exitbutton = button("exitbutton", kExitCaption);
+  addbutton = ui::namedButton(this, "addbutton", "&ADD");
+  savebutton = ui::namedButton(this, "savebutton", "&SAVE");
+  changebutton = ui::namedButton(this, "changebutton", "CHAN&GE");
+  exitbutton = ui::namedButton(this, "exitbutton", kExitCaption);
   savebutton->setEnabled(false);
   ui::onPress(addbutton, this, &Varieties::addbutton_Click);
   ui::onPress(savebutton, this, &Varieties::savebutton_Click);
