@@ -20,6 +20,7 @@
 #include "inventory/WindowText.h"
 #include "shell/HelpContext.h"
 #include "shell/MainWindow.h"
+#include "store/CoinageKind.h"
 #include "store/DataSet.h"
 #include "ui/CodePage.h"
 #include "ui/Convert.h"
@@ -49,20 +50,6 @@ const QString kNoChangesText =
 const QString kExitCaption = QStringLiteral("E&XIT");
 const QString kCancelCaption = QStringLiteral("CA&NCEL");
 const QString kOkCaption = QStringLiteral("&OK");
-
-// Grade columns a coin of each coinage kind can be moved to. The coin grid
-// blacks out the same cells.
-bool gradeAllowed(int kind, const QString& name) {
-  const bool proof = name.startsWith(QLatin1String("PR"));
-  const bool unc = name.startsWith(QLatin1String("MS")) || name.startsWith(QLatin1String("UNC"));
-  switch (kind) {
-    case 1: return proof;
-    case 2: return !proof;
-    case 3: return unc;
-    case 4: return unc || proof;
-    default: return true;
-  }
-}
 
 }  // namespace
 
@@ -666,7 +653,7 @@ void CoinMaint::changegradebutton_Click() {
     const QString name = ui::fromCp1252(columnGradeName(ds_, c));
     // The current grade is offered too, also when the coin was never struck
     // in it (an entry recorded there can be put right).
-    if (gradeAllowed(kind, name) || c == gradeColumn_) gradelist->addItem(name);
+    if (store::struckInGrade(kind, name.toStdString()) || c == gradeColumn_) gradelist->addItem(name);
   }
   gradePickArmed = 0;
   ui::setGeometryTwips(gradelist, 3700, 1630, 1200, 2600);

@@ -15,6 +15,7 @@
 #include "inventory/InventoryOps.h"
 #include "inventory/WindowText.h"
 #include "reports/Formats.h"
+#include "store/CoinageKind.h"
 #include "store/DataSet.h"
 #include "ui/Grid.h"
 #include "ui/MessageBoxes.h"
@@ -47,25 +48,6 @@ void CoinWindow::showGridForCategory() {
     WriteStatusLine();
   }
 }
-
-namespace {
-
-bool beginsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
-
-// Whether a coin of coinage kind `kind` was never struck in grade `grade`.
-bool excludedByKind(int kind, const std::string& grade) {
-  const bool proof = beginsWith(grade, "PR");
-  const bool unc = beginsWith(grade, "MS") || beginsWith(grade, "UNC");
-  switch (kind) {
-    case 1: return !proof;         // proof only
-    case 2: return proof;          // all except proof
-    case 3: return !unc;           // uncirculated only
-    case 4: return !unc && !proof; // uncirculated and proof only
-    default: return false;         // all grades
-  }
-}
-
-}  // namespace
 
 bool CoinWindow::BuildGrid() {
   gridBuilt_ = false;
@@ -246,10 +228,9 @@ void CoinWindow::applyBlackOut(int gridRow, int gridColumn) {
   const int r = gridRow - 1, c = gridColumn - 2;
   if (r < 0 || r >= static_cast<int>(ds_.coinList.size()) || c < 0 || c >= ds_.gradeTemplate.columns()) return;
   const bool holdsEntries = r < ds_.CellTable.rows() && c < ds_.CellTable.cols() && ds_.CellTable.at(r, c).entryCount > 0;
-  const bool black = !holdsEntries && excludedByKind(ds_.coinList[static_cast<std::size_t>(r)].exists,
-                                                     c < static_cast<int>(columnGrades_.size())
-                                                         ? columnGrades_[static_cast<std::size_t>(c)]
-                                                         : gradeName(c));
+  const std::string grade =
+      c < static_cast<int>(columnGrades_.size()) ? columnGrades_[static_cast<std::size_t>(c)] : gradeName(c);
+  const bool black = !holdsEntries && !store::struckInGrade(ds_.coinList[static_cast<std::size_t>(r)].exists, grade);
   if (black != blackedOut(gridRow, gridColumn)) Grid1->setCellPicture(gridRow, gridColumn, black ? blackBox_ : QPixmap());
 }
 

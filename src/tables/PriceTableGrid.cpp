@@ -14,6 +14,7 @@
 #include "reports/Formats.h"
 #include "reports/PageModel.h"
 #include "reports/Reports.h"
+#include "store/CoinageKind.h"
 #include "store/DataSet.h"
 #include "store/Error.h"
 #include "tables/PriceTable.h"
@@ -27,25 +28,6 @@
 namespace tables {
 
 using namespace prices;
-
-namespace {
-
-bool beginsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
-
-// Whether a coin of coinage kind `kind` was never struck in a grade with this code.
-bool excludedByKind(int kind, const std::string& code) {
-  const bool proof = beginsWith(code, "PR");
-  const bool unc = beginsWith(code, "MS") || beginsWith(code, "UNC");
-  switch (kind) {
-    case 1: return !proof;          // proof only
-    case 2: return proof;           // all except proof
-    case 3: return !unc;            // uncirculated only
-    case 4: return !unc && !proof;  // uncirculated and proof only
-    default: return false;          // all grades
-  }
-}
-
-}  // namespace
 
 void PriceTable::showCointype() {
   store::DataSet& ds = dataSet();
@@ -120,7 +102,7 @@ bool PriceTable::BuildGrid() {
                         : std::string("  ");
     if (item.Desc >= 0 && item.Desc < static_cast<int>(ds.varieties.size()))
       coin.variety = store::trimRight(ds.varieties[static_cast<std::size_t>(item.Desc)]);
-    for (const GradeColumn& col : columns_) coin.blacked.push_back(excludedByKind(item.exists, col.code));
+    for (const GradeColumn& col : columns_) coin.blacked.push_back(!store::struckInGrade(item.exists, col.code));
     coins_.push_back(std::move(coin));
   }
 
