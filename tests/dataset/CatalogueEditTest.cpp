@@ -39,24 +39,13 @@ fixtures::DataSetBuilder catalogue() {
 
 // A started data set on the catalogue; restart() starts a new one on the same
 // files, as the next run of the program would.
-struct Fixture {
-  explicit Fixture(fixtures::DataSetBuilder b = catalogue()) {
-    store::faults::clear();
-    b.write(s.dir.path());
-    s.start();
-  }
-  ~Fixture() { store::faults::clear(); }
-  store::DataSet& ds() { return *s.ds; }
-  void restart() {
-    s.ds.reset();
-    s.start();
-  }
+struct Fixture : dstest::StartedFixture {
+  explicit Fixture(fixtures::DataSetBuilder b = catalogue()) : StartedFixture(std::move(b)) {}
   std::vector<int> years() {
     std::vector<int> y;
     for (const auto& c : ds().coinList) y.push_back(c.Year);
     return y;
   }
-  dstest::Started s;
 };
 
 // Runs `op` with a failure injected at its first write, then its second, and

@@ -7,6 +7,7 @@
 #include "fixtures/DataSetBuilder.h"
 #include "fixtures/TempDir.h"
 #include "store/DataSet.h"
+#include "store/Files.h"
 
 namespace dstest {
 
@@ -57,6 +58,24 @@ struct Started {
     ds->loadCatalogue();
     openCode = ds->ReopenInventory();
   }
+};
+
+// A data set written from a builder and started, with the file layer's
+// injected failures cleared before and after; restart() starts a new one on
+// the same files, as the next run of the program would.
+struct StartedFixture {
+  explicit StartedFixture(fixtures::DataSetBuilder b) {
+    store::faults::clear();
+    b.write(s.dir.path());
+    s.start();
+  }
+  ~StartedFixture() { store::faults::clear(); }
+  store::DataSet& ds() { return *s.ds; }
+  void restart() {
+    s.ds.reset();
+    s.start();
+  }
+  Started s;
 };
 
 }  // namespace dstest

@@ -25,19 +25,8 @@ std::string problems(const std::filesystem::path& dir) {
   return out;
 }
 
-struct Fixture {
-  explicit Fixture(fixtures::DataSetBuilder b = dstest::standardCatalogue()) {
-    store::faults::clear();
-    b.write(s.dir.path());
-    s.start();
-  }
-  ~Fixture() { store::faults::clear(); }
-  store::DataSet& ds() { return *s.ds; }
-  void restart() {
-    s.ds.reset();
-    s.start();
-  }
-  dstest::Started s;
+struct Fixture : dstest::StartedFixture {
+  explicit Fixture(fixtures::DataSetBuilder b = dstest::standardCatalogue()) : StartedFixture(std::move(b)) {}
 };
 
 Bytes nameRecord(const std::string& name, std::size_t width) {

@@ -33,18 +33,8 @@ fixtures::DataSetBuilder threeNotes() {
   return b;
 }
 
-struct Fixture {
-  explicit Fixture(fixtures::DataSetBuilder b = threeNotes()) {
-    store::faults::clear();
-    b.write(s.dir.path());
-    s.start();
-  }
-  ~Fixture() { store::faults::clear(); }
-  store::DataSet& ds() { return *s.ds; }
-  void restart() {
-    s.ds.reset();
-    s.start();
-  }
+struct Fixture : dstest::StartedFixture {
+  explicit Fixture(fixtures::DataSetBuilder b = threeNotes()) : StartedFixture(std::move(b)) {}
   // Key and text of every note, as a reader finds them.
   std::vector<std::pair<std::string, std::string>> notes() {
     std::vector<std::pair<std::string, std::string>> out;
@@ -54,7 +44,6 @@ struct Fixture {
     }
     return out;
   }
-  dstest::Started s;
 };
 
 using Notes = std::vector<std::pair<std::string, std::string>>;
