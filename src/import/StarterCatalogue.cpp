@@ -16,8 +16,6 @@ namespace imports {
 
 namespace fs = std::filesystem;
 
-namespace {
-
 std::vector<std::string> splitBar(const std::string& s) {
   std::vector<std::string> out;
   std::string cur;
@@ -32,6 +30,8 @@ std::vector<std::string> splitBar(const std::string& s) {
   out.push_back(cur);
   return out;
 }
+
+namespace {
 
 std::string trimmed(std::string_view s) { return store::trimLeft(store::trimRight(s)); }
 

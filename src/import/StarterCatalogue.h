@@ -27,6 +27,10 @@ namespace imports {
 
 inline constexpr const char* kManifestName = "starter.txt";
 
+// The fields of a line of the manifest or of the catalogue's sources,
+// separated by "|" (an empty field stays one).
+std::vector<std::string> splitBar(const std::string& s);
+
 struct StarterTemplate {
   std::string category;
   std::string type;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "import/ImportFiles.h"
+#include "import/StarterCatalogue.h"
 #include "store/Encoding.h"
 
 namespace fs = std::filesystem;
@@ -31,20 +32,7 @@ struct Failure : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-std::vector<std::string> splitBar(const std::string& s) {
-  std::vector<std::string> out;
-  std::string cur;
-  for (char c : s) {
-    if (c == '|') {
-      out.push_back(cur);
-      cur.clear();
-    } else {
-      cur += c;
-    }
-  }
-  out.push_back(cur);
-  return out;
-}
+using imports::splitBar;
 
 std::string trimmed(const std::string& s) { return store::trimLeft(store::trimRight(s)); }
 
