@@ -60,34 +60,11 @@ void collection(const Dirs& d) {
   put("WHEAT.MNT", importtest::recordFile("BRENTAX MINTAGE", {{.cat = 1, .year = 1909, .mm = 1, .mintage = 1825000, .mapped = true}}));
 }
 
-// A version-0 collection: the category file in the short form, mintages in
-// the old field, purchase sources as names in certNo, the grading service as
-// a digit, no vendor file. Its first start converts the vendors and upgrades
-// to version 1, then to version 2.
+// The collection of an earlier version (tools/ToolFixtures.h), with the old
+// grading service digits at version 0.
 void versionZero(const Dirs& d, int version) {
-  fixtures::DataSetBuilder b;
-  b.version(version);
-  b.grade(4, "G-4", "Good").grade(12, "F-12", "Fine").grade(60, "MS-60", "Uncirculated");
-  b.mintMark("  ", "None").mintMark("D ", "Denver");
-  b.variety("");
-  int wheat = b.category({.desc = "Small Cents", .type = "Lincoln Wheat", .typeYears = "1909-1958", .templ = {4, 12, 60}});
-  int jeff = b.category({.desc = "Nickels", .type = "Jefferson", .typeYears = "1938-    ", .templ = {12, 60}});
-  b.coin(wheat, {.year = 1909, .mintage = 27995000, .prices = {{4, 12.5f}}});
-  b.coin(jeff, {.year = 1938, .mintage = 19496000});
-  b.coin(wheat, {.year = 1909, .mm = 1, .mintage = 1825000});
-  b.entry({.category = wheat, .coin = 0, .qty = 2, .grade = 4, .certNo = "Coin Shop", .comment = "from grandfather"});
-  b.entry({.category = wheat, .coin = 1, .qty = 1, .grade = 12, .status = 2, .certNo = "Mail Order", .withComment = true});
-  b.entry({.category = jeff, .coin = 0, .qty = 1, .grade = 60, .certNo = "Coin Shop"});
-  b.entry({.category = jeff, .coin = 0, .qty = 1, .grade = 12});
-  b.write(d.data);
-  if (version == 0) {
-    // The old grading service digits: 3 (NGC) and 4 (PCGS).
-    std::fstream f(d.data / store::files::kInventory, std::ios::in | std::ios::out | std::ios::binary);
-    for (auto [record, digit] : {std::pair{1, '3'}, std::pair{3, '4'}}) {
-      f.seekp(90 * record + 60);
-      f.put(digit);
-    }
-  }
+  tooltest::oldVersionSet(version).write(d.data);
+  if (version == 0) tooltest::writeOldGradingServiceDigits(d.data);
 }
 
 // A collection whose grading services, countries and options the start-up

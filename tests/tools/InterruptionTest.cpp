@@ -49,29 +49,12 @@ void startUp(const std::filesystem::path& dir) {
   ds.ReopenInventory();
 }
 
-// A version-0 collection: the category file in the short form, the mintages
-// in the old field, purchase sources as names in certNo and the grading
-// service as a digit, no vendor file. Its first start converts the vendors,
-// then upgrades to version 1 and to version 2.
+// The version-0 collection of the tool fixtures, its grading services as the
+// old digits. Its first start converts the vendors, then upgrades to version 1
+// and to version 2.
 void writeVersionZeroSet(const fixtures::TempDir& dir) {
-  fixtures::DataSetBuilder b;
-  b.version(0);
-  b.grade(4, "G-4", "Good").grade(12, "F-12", "Fine").grade(60, "MS-60", "Uncirculated");
-  b.mintMark("  ", "None").mintMark("D ", "Denver");
-  b.variety("");
-  int wheat = b.category({.desc = "Small Cents", .type = "Lincoln Wheat", .typeYears = "1909-1958", .templ = {4, 12, 60}});
-  int jeff = b.category({.desc = "Nickels", .type = "Jefferson", .typeYears = "1938-    ", .templ = {12, 60}});
-  b.coin(wheat, {.year = 1909, .mintage = 27995000, .prices = {{4, 12.5f}}});
-  b.coin(jeff, {.year = 1938, .mintage = 19496000});
-  b.coin(wheat, {.year = 1909, .mm = 1, .mintage = 1825000});
-  b.entry({.category = wheat, .coin = 0, .qty = 2, .grade = 4, .certNo = "Coin Shop", .comment = "from grandfather"});
-  b.entry({.category = wheat, .coin = 1, .qty = 1, .grade = 12, .status = 2, .certNo = "Mail Order", .withComment = true});
-  b.entry({.category = jeff, .coin = 0, .qty = 1, .grade = 60, .certNo = "Coin Shop"});
-  b.entry({.category = jeff, .coin = 0, .qty = 1, .grade = 12});
-  b.write(dir.path());
-  // The old grading service digits: 3 (NGC) and 4 (PCGS).
-  tooltest::patch(dir, "brentax.cdb", 90 * 1 + 60, {'3'});
-  tooltest::patch(dir, "brentax.cdb", 90 * 3 + 60, {'4'});
+  tooltest::oldVersionSet(0).write(dir.path());
+  tooltest::writeOldGradingServiceDigits(dir.path());
 }
 
 // A version-2 collection whose default tables and options are still to be

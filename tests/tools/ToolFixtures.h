@@ -1,7 +1,12 @@
 #pragma once
 // The data sets the tool tests start from, written from the file layouts.
 
+#include <filesystem>
+#include <fstream>
+#include <utility>
+
 #include "fixtures/DataSetBuilder.h"
+#include "store/FileCatalog.h"
 
 namespace tooltest {
 
@@ -63,6 +68,39 @@ inline const std::vector<std::string>& startupFiles() {
       "brentax.db4", "brentax.db5", "brentax.db6", "brentax.db7", "brentax.db8", "brentax.db9",
       "brentax.in2", "brentax.in5", "brentax.un1", "brentax.usr"};
   return names;
+}
+
+// A collection of an earlier version (0 or 1): at version 0 the category file
+// in the short form, mintages in the old field, purchase sources as names in
+// certNo and no vendor file. Its first start converts the vendors (version 0)
+// and upgrades to version 1, then to version 2. Two Lincoln Wheat coins and a
+// Jefferson nickel; four entries, two of them with comments.
+inline fixtures::DataSetBuilder oldVersionSet(int version) {
+  fixtures::DataSetBuilder b;
+  b.version(version);
+  b.grade(4, "G-4", "Good").grade(12, "F-12", "Fine").grade(60, "MS-60", "Uncirculated");
+  b.mintMark("  ", "None").mintMark("D ", "Denver");
+  b.variety("");
+  int wheat = b.category({.desc = "Small Cents", .type = "Lincoln Wheat", .typeYears = "1909-1958", .templ = {4, 12, 60}});
+  int jeff = b.category({.desc = "Nickels", .type = "Jefferson", .typeYears = "1938-    ", .templ = {12, 60}});
+  b.coin(wheat, {.year = 1909, .mintage = 27995000, .prices = {{4, 12.5f}}});
+  b.coin(jeff, {.year = 1938, .mintage = 19496000});
+  b.coin(wheat, {.year = 1909, .mm = 1, .mintage = 1825000});
+  b.entry({.category = wheat, .coin = 0, .qty = 2, .grade = 4, .certNo = "Coin Shop", .comment = "from grandfather"});
+  b.entry({.category = wheat, .coin = 1, .qty = 1, .grade = 12, .status = 2, .certNo = "Mail Order", .withComment = true});
+  b.entry({.category = jeff, .coin = 0, .qty = 1, .grade = 60, .certNo = "Coin Shop"});
+  b.entry({.category = jeff, .coin = 0, .qty = 1, .grade = 12});
+  return b;
+}
+
+// A version-0 inventory keeps the grading service as a digit: 3 (NGC) on the
+// entry in record 1 and 4 (PCGS) on the one in record 3.
+inline void writeOldGradingServiceDigits(const std::filesystem::path& dir) {
+  std::fstream f(dir / store::files::kInventory, std::ios::in | std::ios::out | std::ios::binary);
+  for (auto [record, digit] : {std::pair{1, '3'}, std::pair{3, '4'}}) {
+    f.seekp(90 * record + 60);
+    f.put(digit);
+  }
 }
 
 }  // namespace tooltest
