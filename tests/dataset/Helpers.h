@@ -53,7 +53,14 @@ struct Started {
   std::unique_ptr<store::DataSet> ds;
   int openCode = -1;
 
+  Started() = default;
+  // The builder's files written, then started.
+  explicit Started(fixtures::DataSetBuilder b) {
+    b.write(dir.path());
+    start();
+  }
   void start() {
+    ds.reset();
     ds = std::make_unique<store::DataSet>(dir.path(), services);
     ds->loadCatalogue();
     openCode = ds->ReopenInventory();

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "dataset/Helpers.h"
 #include "fixtures/DataSetBuilder.h"
 #include "fixtures/TempDir.h"
 #include "store/DataSet.h"
@@ -17,18 +18,8 @@ namespace {
 using Row = std::vector<std::string>;
 using tables::DebugTable;
 
-struct Started {
-  fixtures::TempDir dir;
-  store::RecordingServices services;
-  std::unique_ptr<store::DataSet> ds;
-
-  explicit Started(const fixtures::DataSetBuilder& b) {
-    fixtures::DataSetBuilder copy = b;
-    copy.write(dir.path());
-    ds = std::make_unique<store::DataSet>(dir.path(), services);
-    ds->loadCatalogue();
-    EXPECT_EQ(ds->ReopenInventory(), 0);
-  }
+struct Started : dstest::Started {
+  explicit Started(const fixtures::DataSetBuilder& b) : dstest::Started(b) { EXPECT_EQ(openCode, 0); }
   tables::DebugView view(DebugTable t) { return tables::debugView(*ds, t); }
 };
 

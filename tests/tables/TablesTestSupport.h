@@ -15,6 +15,7 @@
 #include <ostream>
 #include <string>
 
+#include "dataset/Helpers.h"
 #include "fixtures/DataSetBuilder.h"
 #include "fixtures/TempDir.h"
 #include "fixtures/WindowControls.h"
@@ -34,22 +35,9 @@ using fixtures::boxTexts;
 
 inline QStringList rows(QWidget& window, const char* name) { return fixtures::listRows(window, name); }
 
-struct Started {
-  fixtures::TempDir dir;
-  store::RecordingServices services;
-  std::unique_ptr<store::DataSet> ds;
-
-  explicit Started(const fixtures::DataSetBuilder& b) {
-    fixtures::DataSetBuilder copy = b;
-    copy.write(dir.path());
-    start();
-  }
-  void start() {
-    ds.reset();
-    ds = std::make_unique<store::DataSet>(dir.path(), services);
-    ds->loadCatalogue();
-    ds->ReopenInventory();
-  }
+// A data set written from a builder and started (dataset/Helpers.h).
+struct Started : dstest::Started {
+  using dstest::Started::Started;
   std::string problems() const {
     std::string out;
     for (const auto& p : store::checkDataSet(dir.path()).lines) out += p + "\n";
